@@ -1,0 +1,84 @@
+// Cutting strings and splitting them into records.
+
+#include "util/Stringpp.h"
+
+namespace {
+
+// Negative positions are outside the callers' contract; they count as 0 so that no index
+// ever falls before the text.
+size_t position(int p) { return p < 0 ? 0 : static_cast<size_t>(p); }
+
+bool is_separator(char c, const char* separators) {
+    if (separators == nullptr)
+        return false;
+    for (const char* p = separators; *p != '\0'; ++p)
+        if (c == *p)
+            return true;
+    return false;
+}
+
+} // namespace
+
+String my_after(const String& s, int p) {
+    size_t start = position(p);
+    return start >= s.size() ? String() : s.substr(start);
+}
+
+String my_before(const String& s, int n) { return n <= 0 ? String() : s.substr(0, position(n)); }
+
+String my_at(const String& s, int start, int end) {
+    size_t from = position(start);
+    if (from >= s.size() || start >= end)
+        return String();
+    return s.substr(from, position(end) - from);
+}
+
+String bdelete(const String& s) { return s.size() <= 2 ? String() : s.substr(1, s.size() - 2); }
+
+String cancel_begin_end_spaces(const String& s) {
+    size_t first = s.find_first_not_of(' ');
+    if (first == String::npos)
+        return String();
+    size_t last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+String clever_substitute_space(const String& s, char c) {
+    return substitute_char(cancel_begin_end_spaces(s), ' ', c);
+}
+
+String next_record(const String& s, char separator, String& rest) {
+    size_t k = s.find(separator);
+    if (k == String::npos) {
+        rest.clear();
+        return s;
+    }
+    String record = s.substr(0, k);
+    rest = s.substr(k + 1);
+    return record;
+}
+
+String next_record(const String& s, const char* separators, String& rest, char& found) {
+    for (size_t k = 0; k < s.size(); ++k) {
+        if (is_separator(s[k], separators)) {
+            found = s[k];
+            String record = s.substr(0, k);
+            rest = s.substr(k + 1);
+            return record;
+        }
+    }
+    found = ' ';
+    rest.clear();
+    return s;
+}
+
+String last_record(const String& s, char separator, String& rest) {
+    size_t k = s.rfind(separator);
+    if (k == String::npos) {
+        rest.clear();
+        return s;
+    }
+    String record = s.substr(0, k);
+    rest = s.substr(k + 1);
+    return record;
+}
