@@ -1,0 +1,159 @@
+// Modal dialogs: FLTK message boxes, or the terminal without a display.
+
+#include "ui/detail/formspp_text.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Multi_Browser.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/forms.H>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace formspp_detail;
+
+namespace {
+
+// NUL-terminated copy handed to FLTK, released once FLTK has copied it.
+std::unique_ptr<char[]> to_array(const String& text) {
+    auto array = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(array.get(), text.data(), text.size());
+    array[text.size()] = '\0';
+    return array;
+}
+
+// The text before the first separator; `rest` gets what follows it.
+String next_line(const String& text, String& rest) {
+    auto k = text.find('\n');
+    // `text` and `rest` may be the same string.
+    String line = text.substr(0, k);
+    rest = k == String::npos ? String() : text.substr(k + 1);
+    return line;
+}
+
+void save_text(const String& text) {
+    const char* name = fl_show_file_selector("save message", "", "*.txt", "");
+    if (!name || !*name) return;
+    std::FILE* file = std::fopen(name, "wb");
+    if (!file) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+void fl_show_Smessages(const String& text, formspp_stream where) {
+    if (!formspp_has_display()) return write_text(where, text);
+    auto array = to_array(text);
+    fl_message("%s", array.get());
+}
+
+void fl_show_Smessage3(const String& line1, const String& line2, const String& line3) {
+    if (!formspp_has_display()) return write_text(formspp_stream::err, line1 + "\n" + line2 + "\n" + line3);
+    auto a1 = to_array(line1), a2 = to_array(line2), a3 = to_array(line3);
+    fl_show_message(a1.get(), a2.get(), a3.get());
+}
+
+void fl_show_Salert(const String& text) {
+    if (!formspp_has_display()) return write_text(formspp_stream::err, text);
+    auto array = to_array(text);
+    fl_alert("%s", array.get());
+}
+
+int fl_show_Squestion(const String& text, int) {
+    if (!formspp_has_display()) {
+        auto answer = ask_line(text, String("[") + fl_yes + "/" + fl_no + "]");
+        return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y') ? 1 : 0;
+    }
+    auto array = to_array(text);
+    return fl_choice("%s", fl_no, fl_yes, nullptr, array.get());
+}
+
+String fl_show_Sinput(const String& prompt, const String& initial) {
+    if (!formspp_has_display()) {
+        auto answer = ask_line(prompt, "[" + initial + "]");
+        if (!answer) return "";
+        return answer->empty() ? initial : *answer;
+    }
+    auto prompt_array = to_array(prompt), initial_array = to_array(initial);
+    const char* answer = fl_input("%s", initial_array.get(), prompt_array.get());
+    return answer ? String(answer) : String();
+}
+
+namespace {
+
+// The typed text of a number box, or nothing on cancel.
+std::optional<String> ask_number(const char* prompt, const String& shown) {
+    const String prompt_text = prompt ? prompt : "";
+    if (!formspp_has_display()) {
+        auto answer = ask_line(prompt_text, "[" + shown + "]");
+        if (answer && answer->empty()) return shown;
+        return answer;
+    }
+    const char* answer = fl_input("%s", shown.c_str(), prompt_text.c_str());
+    if (!answer) return std::nullopt;
+    return String(answer);
+}
+
+}  // namespace
+
+int fl_show_int(const char* prompt, int value) {
+    auto typed = ask_number(prompt, int_text(value));
+    if (!typed) return value;
+    return int_prefix(*typed).value_or(value);
+}
+
+double fl_show_double(const char* prompt, double value) {
+    auto typed = ask_number(prompt, double_text(value));
+    if (!typed) return value;
+    return double_prefix(*typed).value_or(value);
+}
+
+double fl_show_double(const String& prompt, double value) {
+    return fl_show_double(prompt.c_str(), value);
+}
+
+void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
+    if (!formspp_has_display()) return write_text(where, text);
+
+    // Keeps the window inside X's 16-bit coordinates.
+    width = std::clamp(width, 1, 5000);
+    auto* window = new Fl_Window(6 * width + 10, 570, "Messages");
+    auto* browser = new Fl_Multi_Browser(5, 10, 6 * width, 500);
+    browser->format_char(0);  // lines are shown literally
+    auto* quit = new Fl_Button(250, 530, 50, 30, "Quit");
+    auto* save = new Fl_Button(80, 530, 50, 30, "save");
+    window->end();
+    window->set_modal();
+    // Closing through the frame queues the window itself, read below as "Quit".
+    window->callback(Fl_Widget::default_callback);
+
+    String rest;
+    String line = next_line(text, rest);
+    browser->add(to_array(line).get());
+    while (!rest.empty()) {
+        line = next_line(rest, rest);
+        browser->add(to_array(line).get());
+    }
+
+    window->show();
+    for (;;) {
+        Fl::check();
+        Fl_Widget* widget = Fl::readqueue();
+        if (widget == save) save_text(text);
+        if (widget == quit || widget == window || !window->shown()) break;
+        usleep(1000);
+    }
+    window->hide();
+    delete window;
+}
+
+void fl_show_ms() {
+    fl_show_Smessages("walkforge, written by the walkforge authors\n\nthe walkforge project");
+}
