@@ -1,0 +1,6 @@
+#pragma once
+/// The model library: records, declarations and the model container.
+
+#include "model/container.h"
+#include "model/declarations.h"
+#include "model/records.h"
