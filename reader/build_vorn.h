@@ -1,0 +1,88 @@
+#pragma once
+// What the grammar's actions call: conversions of token texts, record builders
+// and the hand-over of the parsed tables to the model. Builders take ownership
+// of the heap values the grammar hands them (null standing for an empty value).
+
+#include <list>
+#include <string_view>
+#include <utility>
+
+#include "model/declarations.h"
+#include "model/records.h"
+#include "util/Stringpp.h"
+
+/// Text of the token just scanned.
+const char* vorn_token_text();
+/// A trace line of the current load, written when its trace flag is set.
+void vorn_trace(int group, int alternative, std::string_view text);
+/// A trace line written whatever the flag.
+void vorn_trace_always(std::string_view line);
+/// Writes a grammar error message on standard error.
+void vorn_report_error(const char* message);
+
+/// A NUMBER's value, saturated to the int range.
+int vorn_int_value(const char* text);
+/// A DNUMBER's value.
+double vorn_real_value(const char* text);
+/// Model kind of a numeric header: n + 1 for n > 0, n otherwise.
+int vorn_numeric_model(const char* text);
+/// A STRING's text without its quotes.
+String* vorn_string_value(const char* text);
+
+template <typename T>
+std::list<T>* vorn_list_of(T* first)
+{
+  auto* list = new std::list<T>;
+  list->push_back(std::move(*first));
+  delete first;
+  return list;
+}
+
+template <typename T>
+std::list<T>* vorn_append(std::list<T>* list, T* last)
+{
+  list->push_back(std::move(*last));
+  delete last;
+  return list;
+}
+
+vorn_declaration_variables* vorn_make_variable(String* name, String* type);
+/// Run whose string is split at its last "/" into path and file name.
+vorn_declaration_progs* vorn_make_run_split(String* path_and_file, String* module);
+vorn_declaration_progs* vorn_make_run(String* path, String* file, String* module,
+                                      std::list<vorn_declaration_variables>* inputs,
+                                      std::list<vorn_declaration_variables>* sensors,
+                                      std::list<vorn_declaration_variables>* outputs);
+vorn_declaration_functions* vorn_make_function(String* result, String* name,
+                                               std::list<String>* arguments);
+vorn_declaration_constants* vorn_make_constant(String* type, String* name,
+                                               std::list<std::pair<int, String>>* values);
+std::pair<int, String>* vorn_make_assign(int index, String* text);
+/// A null initial name stands for "---".
+vorn_declaration_pres* vorn_make_pre(String* prename, String* actualname, String* initialname);
+vorn_run_instance* vorn_make_run_instance(int ident, String* renaming);
+vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y,
+                                vorn_run_instance* run, std::list<int>* actions);
+vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
+                                           std::list<double>* points, double label_x,
+                                           double label_y, int priority, String* receptivity,
+                                           std::list<int>* actions);
+
+/// The output names, for files whose header has no action section; says so on stderr.
+std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs);
+/// Creates the parser's model from the header.
+void vorn_create_model(String* name, int kind, std::list<String>* types,
+                       std::list<vorn_declaration_variables>* inputs,
+                       std::list<vorn_declaration_variables>* sensors,
+                       std::list<vorn_declaration_variables>* outputs,
+                       std::list<vorn_declaration_variables>* locals,
+                       std::list<vorn_declaration_variables>* variables,
+                       std::list<vorn_declaration_progs>* runs,
+                       std::list<vorn_declaration_functions>* functions,
+                       std::list<vorn_declaration_constants>* constants,
+                       std::list<vorn_declaration_pres>* pres, std::list<String>* actions);
+void vorn_hand_states(std::list<vorn_tpen_etat>* states);
+void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions);
+void vorn_set_encapsulation();
+/// Computes the derived structure of the accepted model.
+void vorn_finish_model();

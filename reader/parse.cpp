@@ -1,0 +1,48 @@
+// The loader: model file in, model out, with its trace file beside it.
+
+#include "reader/parse.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "model/vorn_norm.h"
+#include "reader/vorn_parser.h"
+
+namespace {
+
+// Trace files run to hundreds of megabytes for large models.
+constexpr std::size_t trace_buffer_size = 1 << 16;
+
+}  // namespace
+
+vorn_tpen_fichier* parse(String file_name)
+{
+  const String trace_name = file_name + ".log";
+  std::cout << "reading " << file_name << '\n';
+
+  std::ifstream model_file(file_name, std::ios::in | std::ios::binary);
+  std::unique_ptr<char[]> trace_buffer(new char[trace_buffer_size]);
+  std::ofstream trace;
+  trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
+  trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
+
+  if (!model_file.is_open()) {
+    std::cerr << "FILE NOT FOUND !" << '\n';
+    return nullptr;
+  }
+
+  vornFlexLexer lexer(&model_file, &trace);
+  class_vorn_parser parser;
+  parser.lexer = &lexer;
+  const int status = parser.parse(&trace, 1);
+
+  vorn_tpen_fichier* model = parser.model;
+  parser.model = nullptr;
+  if (status != 0) {
+    std::cerr << "ERROR about loading file : " << file_name << '\n';
+    delete model;
+    model = nullptr;
+  }
+  return model;
+}
