@@ -10,11 +10,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Inner bytes letters, digits or `_`, last byte a letter or digit; the first byte is the
-// caller's.
+// Inner bytes letters, digits or `_`, last byte a letter or digit (for a one-byte text the
+// first byte is also the last); the first byte is the caller's.
 bool identifier_tail_ok(const String& s) {
-    if (s.size() == 1)
-        return true;
     for (size_t i = 1; i + 1 < s.size(); ++i)
         if (!is_ascii_letter(s[i]) && !is_digit(s[i]) && s[i] != '_')
             return false;
