@@ -13,28 +13,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace formspp_detail;
 
 namespace {
 
-// NUL-terminated copy handed to FLTK, released once FLTK has copied it.
+// FLTK copies what it is handed; the array goes once it has.
 std::unique_ptr<char[]> to_array(const String& text) {
-    auto array = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(array.get(), text.data(), text.size());
-    array[text.size()] = '\0';
-    return array;
-}
-
-// The text before the first separator; `rest` gets what follows it.
-String next_line(const String& text, String& rest) {
-    auto k = text.find('\n');
-    // `text` and `rest` may be the same string.
-    String line = text.substr(0, k);
-    rest = k == String::npos ? String() : text.substr(k + 1);
-    return line;
+    return std::unique_ptr<char[]>(Stoa(text));
 }
 
 void save_text(const String& text) {
@@ -135,11 +122,10 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
     window->callback(Fl_Widget::default_callback);
 
     String rest;
-    String line = next_line(text, rest);
-    browser->add(to_array(line).get());
+    browser->add(to_array(next_record(text, '\n', rest)).get());
     while (!rest.empty()) {
-        line = next_line(rest, rest);
-        browser->add(to_array(line).get());
+        const String current = rest;
+        browser->add(to_array(next_record(current, '\n', rest)).get());
     }
 
     window->show();

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 
 void fl_set_object_Slabel(Fl_Widget* widget, const String& text, int max_length) {
     if (max_length >= 0 && static_cast<std::size_t>(max_length) < text.size())
@@ -116,9 +115,7 @@ OFD_wait_form::OFD_wait_form(const String& text) {
     window_ = fl_bgn_form(FL_NO_BOX, 600, 60);
     fl_add_box(FL_UP_BOX, 0, 0, 600, 60, "");
     // The widget keeps this array as its label for its whole life.
-    auto* label = new char[text.size() + 1];
-    std::memcpy(label, text.c_str(), text.size() + 1);
-    text_ = fl_add_text(FL_NORMAL_TEXT, 10, 10, 580, 40, label);
+    text_ = fl_add_text(FL_NORMAL_TEXT, 10, 10, 580, 40, Stoa(text));
     text_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     text_->labelsize(FL_NORMAL_SIZE);
     fl_end_form();

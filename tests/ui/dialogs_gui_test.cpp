@@ -1,0 +1,282 @@
+// The dialogs in real windows: an FLTK timeout finds each dialog, reads what
+// it shows and answers it the way a user would.
+
+// GoogleTest first: the forms header brings X11 macros (None) that clash with it.
+#include <gtest/gtest.h>
+
+#include "ui/formspp.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/forms.H>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using Step = std::function<void(Fl_Window*)>;
+
+// Answers the next modal windows, one step each, from inside the event loop.
+// A dialog that never appears fails the test instead of hanging it.
+class Driver {
+public:
+    explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
+        Fl::add_timeout(0.05, tick, this);
+    }
+    ~Driver() {
+        Fl::remove_timeout(tick, this);
+        EXPECT_EQ(next_, steps_.size()) << "a dialog did not appear";
+    }
+
+private:
+    static void tick(void* data) {
+        auto* self = static_cast<Driver*>(data);
+        Fl_Window* window = Fl::first_window();
+        if (window && window->shown() && window != self->last_) {
+            self->steps_[self->next_++](window);
+            // A dialog answered and hidden may come back as the next one.
+            self->last_ = window->shown() ? window : nullptr;
+            self->waited_ = 0;
+        } else if (++self->waited_ > 200) {
+            ADD_FAILURE() << "no dialog to answer";
+            if (window) window->hide();
+            return;
+        }
+        if (self->next_ < self->steps_.size()) Fl::repeat_timeout(0.05, tick, data);
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    Fl_Window* last_ = nullptr;
+    int waited_ = 0;
+};
+
+template <typename W>
+W* find_child(Fl_Window* window, const std::function<bool(W*)>& wanted = [](W*) { return true; }) {
+    for (int i = 0; i < window->children(); ++i)
+        if (auto* w = dynamic_cast<W*>(window->child(i)); w && w->Fl_Widget::visible() && wanted(w)) return w;
+    return nullptr;
+}
+
+// The message a toolkit dialog shows: its one labelled plain box besides the icon.
+String shown_text(Fl_Window* window) {
+    for (int i = 0; i < window->children(); ++i) {
+        Fl_Widget* w = window->child(i);
+        if (w == fl_message_icon() || dynamic_cast<Fl_Button*>(w) || dynamic_cast<Fl_Input_*>(w))
+            continue;
+        if (w->label()) return w->label();
+    }
+    return "<none>";
+}
+
+void press(Fl_Window* window, const char* label) {
+    auto* button = find_child<Fl_Button>(window, [&](Fl_Button* b) {
+        return b->label() && String(b->label()) == label;
+    });
+    ASSERT_NE(button, nullptr) << "no button " << label;
+    button->do_callback();
+}
+
+Step answer(String* seen, const char* button, const char* typed = nullptr,
+            String* offered = nullptr) {
+    return [=](Fl_Window* window) {
+        *seen = shown_text(window);
+        if (auto* input = find_child<Fl_Input>(window)) {
+            if (offered) *offered = input->value();
+            if (typed) input->value(typed);
+        }
+        press(window, button);
+    };
+}
+
+class Gui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!formspp_has_display()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    }
+};
+
+TEST_F(Gui, MessagesShowTheirTextLiterally) {
+    String seen[4];
+    Driver driver({answer(&seen[0], fl_close), answer(&seen[1], fl_close),
+                   answer(&seen[2], fl_close), answer(&seen[3], fl_close)});
+    fl_show_Smessages("file 100%s %d.vorn\nsecond line");
+    fl_show_Salert("alert %n");
+    fl_show_Smessage3("ERREUR", "", "no initial transition");
+    fl_show_ms();
+    EXPECT_EQ(seen[0], "file 100%s %d.vorn\nsecond line");
+    EXPECT_EQ(seen[1], "alert %n");
+    EXPECT_EQ(seen[2], "ERREUR\n\nno initial transition");
+    EXPECT_EQ(seen[3], "walkforge, written by the walkforge authors\n\nthe walkforge project");
+}
+
+TEST_F(Gui, QuestionGivesOneForYesAndZeroForNo) {
+    String seen[2];
+    Driver driver({answer(&seen[0], fl_yes), answer(&seen[1], fl_no)});
+    EXPECT_EQ(fl_show_Squestion("Quit 100%?", 0), 1);
+    EXPECT_EQ(fl_show_Squestion("Really?"), 0);
+    EXPECT_EQ(seen[0], "Quit 100%?");
+    EXPECT_EQ(seen[1], "Really?");
+}
+
+TEST_F(Gui, InputGivesTypedTextOrEmptyOnCancel) {
+    String seen[3], offered[3];
+    Driver driver({answer(&seen[0], fl_ok, "walk %s", &offered[0]),
+                   answer(&seen[1], fl_ok, "", &offered[1]),
+                   answer(&seen[2], fl_cancel, "ignored", &offered[2])});
+    EXPECT_EQ(fl_show_Sinput("Name %d:", "lift"), "walk %s");
+    EXPECT_EQ(fl_show_Sinput("Empty:", "x"), "");
+    EXPECT_EQ(fl_show_Sinput("Cancel:", "kept"), "");
+    EXPECT_EQ(seen[0], "Name %d:");
+    EXPECT_EQ(offered[0], "lift");
+    EXPECT_EQ(offered[2], "kept");
+}
+
+TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
+    struct Case {
+        const char* button;
+        const char* typed;
+        int expected;
+    } ints[] = {
+        {fl_ok, "42", 42},        {fl_ok, " -5 steps", -5},   {fl_ok, "abc", 7},
+        {fl_ok, "99999999999", 7}, {fl_ok, "", 7},            {fl_cancel, "13", 7},
+    };
+    std::vector<Step> steps;
+    String seen, offered[std::size(ints)];
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        steps.push_back(answer(&seen, ints[i].button, ints[i].typed, &offered[i]));
+    String double_offered;
+    steps.push_back(answer(&seen, fl_ok, "2.25", &double_offered));
+    steps.push_back(answer(&seen, fl_ok, "1e999", &double_offered));
+    steps.push_back(answer(&seen, fl_cancel, "3", &double_offered));
+
+    Driver driver(std::move(steps));
+    for (std::size_t i = 0; i < std::size(ints); ++i) {
+        EXPECT_EQ(fl_show_int("Diameter:", 7), ints[i].expected) << '"' << ints[i].typed << '"';
+        EXPECT_EQ(offered[i], "7");
+    }
+    EXPECT_EQ(fl_show_double("Ratio:", 1.5), 2.25);
+    EXPECT_EQ(double_offered, "1.500000");
+    EXPECT_EQ(fl_show_double(String("Ratio:"), 1.5), 1.5);
+    EXPECT_EQ(fl_show_double("Ratio:", -0.25), -0.25);
+    EXPECT_EQ(seen, "Ratio:");
+}
+
+std::vector<String> browser_lines(Fl_Window* window) {
+    std::vector<String> lines;
+    auto* browser = find_child<Fl_Browser>(window);
+    if (!browser) return lines;
+    for (int i = 1; i <= browser->size(); ++i) lines.push_back(browser->text(i));
+    return lines;
+}
+
+TEST_F(Gui, BigMessagesShowOneLinePerTextLine) {
+    struct Case {
+        String text;
+        std::vector<String> lines;
+    } cases[] = {
+        {"one\ntwo\nthree\n", {"one", "two", "three"}},
+        {"", {""}},
+        {"a\n\n@b 50%\n", {"a", "", "@b 50%"}},
+        {"last", {"last"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<String> lines;
+        String title;
+        int width = 0;
+        Driver driver({[&](Fl_Window* window) {
+            lines = browser_lines(window);
+            title = window->label();
+            width = window->w();
+            press(window, "Quit");
+        }});
+        fl_show_Sbigmessages(c.text, 80);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(title, "Messages");
+        EXPECT_EQ(width, 6 * 80 + 10);
+    }
+}
+
+TEST_F(Gui, BigMessagesCloseThroughTheFrameLikeQuit) {
+    bool closed = false;
+    Driver driver({[&](Fl_Window* window) {
+        closed = true;
+        Fl::handle(FL_CLOSE, window);
+    }});
+    fl_show_Sbigmessages("close me", 40);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Fl::modal(), nullptr);
+}
+
+TEST_F(Gui, BigMessagesSaveWritesTheTextByteForByte) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("formspp_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const String path = (dir / "saved.txt").string();
+    const String text = "first\n\nthird 100%\tend\r\nlast line\n";
+    String chooser_title;
+    {
+        Driver driver({
+            [&](Fl_Window* window) { press(window, "save"); },
+            [&](Fl_Window* window) {
+                chooser_title = window->label();
+                auto* chooser = static_cast<Fl_File_Chooser*>(window->user_data());
+                chooser->value(path.c_str());
+                chooser->hide();
+            },
+            [&](Fl_Window* window) { press(window, "Quit"); },
+        });
+        fl_show_Sbigmessages(text, 60);
+    }
+    EXPECT_EQ(chooser_title, "save message");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream saved;
+    saved << in.rdbuf();
+    EXPECT_EQ(saved.str(), text);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Gui, BrowserShorthands) {
+    Fl_Window window(200, 200);
+    Fl_Browser browser(0, 0, 200, 200);
+    window.end();
+    EXPECT_TRUE(fl_add_browser_Sline_if_new(&browser, "alpha"));
+    EXPECT_FALSE(fl_add_browser_Sline_if_new(&browser, "alpha"));
+    EXPECT_TRUE(fl_add_browser_Sline_if_new(&browser, "alph"));
+    fl_add_browser_Sline(&browser, "alpha");
+    fl_replace_browser_Sline(&browser, 2, "beta");
+    fl_replace_browser_Sline(&browser, 4, "ignored");
+    fl_replace_browser_Sline(&browser, 0, "ignored");
+    ASSERT_EQ(browser.size(), 3);
+    EXPECT_STREQ(browser.text(1), "alpha");
+    EXPECT_STREQ(browser.text(2), "beta");
+    EXPECT_STREQ(browser.text(3), "alpha");
+}
+
+TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
+    Fl_Window* shown = nullptr;
+    {
+        OFD_wait_form wait("loading lift.vorn");
+        shown = Fl::first_window();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->label(), "travail en cours ...");
+        EXPECT_EQ(shown->w(), 600);
+        EXPECT_EQ(shown->h(), 60);
+        auto* text = find_child<Fl_FormsText>(shown);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text->label(), "loading lift.vorn");
+    }
+    EXPECT_FALSE(shown->shown());
+}
+
+}  // namespace
