@@ -27,7 +27,7 @@ int month_length(int month, bool leap) {
 } // namespace
 
 void g_chrono::Go() {
-    process_ = getpid();
+    // getrusage reads the calling process itself: no handle to keep.
     start_ = user_cpu_milliseconds();
 }
 

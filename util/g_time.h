@@ -25,7 +25,6 @@ class g_chrono {
     long resolution() const { return 1000; }
 
   private:
-    pid_t process_ = 0;
     long start_ = 0;
     long cumul_ = 0;
 };
