@@ -6,7 +6,18 @@
 
 namespace {
 
-enum class State { start, sign, zero, integer, point, fraction, exponent, exponent_sign, exponent_digits, error };
+enum class State {
+    start,
+    sign,
+    zero,
+    integer,
+    point,
+    fraction,
+    exponent,
+    exponent_sign,
+    exponent_digits,
+    error
+};
 
 // The pieces of a number as the machine reads them. They are accumulated in floating point so
 // that long digit strings keep their value instead of wrapping; within 32-bit integer parts and
@@ -26,7 +37,9 @@ constexpr double fraction_limit = 1e17;
 // Beyond this, a power of ten makes any nonzero double overflow or underflow.
 constexpr long exponent_limit = 100000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Runs the machine; true when the text is non-empty and its last byte was accepting.
 bool read_number(const String& s, char separator, Number& n) {

@@ -8,8 +8,8 @@ namespace {
 
 constexpr const char* weekday_names[7] = {"Lundi",    "Mardi",  "Mercredi", "Jeudi",
                                           "Vendredi", "Samedi", "Dimanche"};
-constexpr const char* month_names[12] = {"Janvier", "Fevrier", "Mars",      "Avril",
-                                         "Mai",     "Juin",    "Juillet",   "Aout",
+constexpr const char* month_names[12] = {"Janvier",   "Fevrier", "Mars",     "Avril",
+                                         "Mai",       "Juin",    "Juillet",  "Aout",
                                          "Septembre", "Octobre", "Novembre", "Decembre"};
 
 long user_cpu_milliseconds() {
@@ -31,14 +31,18 @@ void g_chrono::Go() {
     start_ = user_cpu_milliseconds();
 }
 
-long g_chrono::Stop() { return user_cpu_milliseconds() - start_; }
+long g_chrono::Stop() {
+    return user_cpu_milliseconds() - start_;
+}
 
 long g_chrono::StopAndAdd() {
     cumul_ += Stop();
     return cumul_;
 }
 
-long g_chrono::Get() { return user_cpu_milliseconds() - start_; }
+long g_chrono::Get() {
+    return user_cpu_milliseconds() - start_;
+}
 
 bool g_annee_bissextile(int year) {
     if (year % 4 != 0)
@@ -100,8 +104,8 @@ int g_numero_semaine(int day_number) {
     return static_cast<int>((n - b + c) / 7 + (c < 4 ? 1 : 0));
 }
 
-void g_time_detail::date_at(long long utc_seconds, int& seconds, int& minutes, int& hours,
-                            int& day, int& month, int& year) {
+void g_time_detail::date_at(long long utc_seconds, int& seconds, int& minutes, int& hours, int& day,
+                            int& month, int& year) {
     long long s = utc_seconds - 82800;
     g_datecomplete(static_cast<int>(s / 86400 + 719527), day, month, year);
     long long q = s % 86400;

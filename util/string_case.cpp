@@ -8,9 +8,13 @@
 
 namespace {
 
-bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool is_high(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
 
-char raise(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char raise(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // Capital for the second byte of a UTF-8 pair led by 0xC3, or 0 when it has none.
 char capital_after_c3(unsigned char b) {
@@ -122,9 +126,13 @@ String upcase_accent2(const String& s) {
     return out;
 }
 
-String ctoS(char c) { return String(1, c); }
+String ctoS(char c) {
+    return String(1, c);
+}
 
-bool contains(const String& text, const String& pattern) { return find(text, pattern) >= 0; }
+bool contains(const String& text, const String& pattern) {
+    return find(text, pattern) >= 0;
+}
 
 int find(const String& text, const String& pattern) {
     size_t at = text.find(pattern);

@@ -6,9 +6,15 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Inner bytes letters, digits or `_`, last byte a letter or digit (for a one-byte text the
 // first byte is also the last); the first byte is the caller's.
@@ -22,7 +28,9 @@ bool identifier_tail_ok(const String& s) {
 
 } // namespace
 
-bool checkuint(const String& s) { return !s.empty() && std::all_of(s.begin(), s.end(), is_digit); }
+bool checkuint(const String& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
+}
 
 bool checkint(const String& s) {
     if (!s.empty() && s[0] == '-')
@@ -30,9 +38,13 @@ bool checkint(const String& s) {
     return checkuint(s);
 }
 
-bool beginbynumber(const String& s) { return !s.empty() && is_digit(s[0]); }
+bool beginbynumber(const String& s) {
+    return !s.empty() && is_digit(s[0]);
+}
 
-bool checkhex(const String& s) { return std::all_of(s.begin(), s.end(), is_hex_digit); }
+bool checkhex(const String& s) {
+    return std::all_of(s.begin(), s.end(), is_hex_digit);
+}
 
 bool checkhexintel(const String& s) {
     return !s.empty() && s.back() == 'h' && std::all_of(s.begin(), s.end() - 1, is_hex_digit);

@@ -60,7 +60,9 @@ char* Stoa(const String& s) {
     return copy;
 }
 
-int Stoi(const String& s) { return static_cast<int>(read_decimal_digits<uint32_t>(s)); }
+int Stoi(const String& s) {
+    return static_cast<int>(read_decimal_digits<uint32_t>(s));
+}
 
 long Stol(const String& s) {
     return static_cast<long>(static_cast<int32_t>(read_decimal_digits<uint32_t>(s)));
@@ -70,7 +72,9 @@ long long Stoll(const String& s) {
     return static_cast<long long>(read_decimal_digits<uint64_t>(s));
 }
 
-int Stouhex(const String& s) { return static_cast<int>(read_hex(s)); }
+int Stouhex(const String& s) {
+    return static_cast<int>(read_hex(s));
+}
 
 int Stoshex(const String& s) {
     uint32_t value = read_hex(s);
@@ -79,7 +83,9 @@ int Stoshex(const String& s) {
     return static_cast<int>(value);
 }
 
-int Stoubin(const String& s) { return static_cast<int>(read_binary(s.data(), s.data() + s.size())); }
+int Stoubin(const String& s) {
+    return static_cast<int>(read_binary(s.data(), s.data() + s.size()));
+}
 
 int Stosbin(const String& s) {
     if (s.empty())
@@ -89,7 +95,8 @@ int Stosbin(const String& s) {
     // The first byte is the sign bit: sum the complemented bits, then complement the sum.
     uint32_t sum = 0;
     for (size_t i = 1; i < s.size(); ++i)
-        sum = 2u * sum + static_cast<uint32_t>(49 - static_cast<int>(static_cast<signed char>(s[i])));
+        sum =
+            2u * sum + static_cast<uint32_t>(49 - static_cast<int>(static_cast<signed char>(s[i])));
     return static_cast<int>(~sum);
 }
 
@@ -119,7 +126,9 @@ String unslonglong2S(unsigned long long v) {
     return String(p, digits + sizeof digits);
 }
 
-String unslong2S(unsigned long v) { return unslonglong2S(v); }
+String unslong2S(unsigned long v) {
+    return unslonglong2S(v);
+}
 
 String long2S(long v) {
     if (v < 0)
@@ -153,11 +162,17 @@ String bin8toS(int v) {
     return text;
 }
 
-String hex1toS(int v) { return ctoS("0123456789abcdef"[v & 0xf]); }
+String hex1toS(int v) {
+    return ctoS("0123456789abcdef"[v & 0xf]);
+}
 
-String hex2toS(int v) { return hex1toS(v >> 4) + hex1toS(v); }
+String hex2toS(int v) {
+    return hex1toS(v >> 4) + hex1toS(v);
+}
 
-String hex4toS(int v) { return hex2toS(v >> 8) + hex2toS(v); }
+String hex4toS(int v) {
+    return hex2toS(v >> 8) + hex2toS(v);
+}
 
 String hex8toS(long v) {
     // Only the low 32 bits count, whatever the width of long.
@@ -195,5 +210,6 @@ String dtoS(double x, int decimals) {
         ++l;
     if (l >= 2 * scale)
         ++integer;
-    return sign + longlong2S(integer) + "." + unslonglong2S(static_cast<unsigned long long>(l)).substr(1);
+    return sign + longlong2S(integer) + "." +
+           unslonglong2S(static_cast<unsigned long long>(l)).substr(1);
 }

@@ -6,7 +6,9 @@ namespace {
 
 // Negative positions are outside the callers' contract; they count as 0 so that no index
 // ever falls before the text.
-size_t position(int p) { return p < 0 ? 0 : static_cast<size_t>(p); }
+size_t position(int p) {
+    return p < 0 ? 0 : static_cast<size_t>(p);
+}
 
 bool is_separator(char c, const char* separators) {
     if (separators == nullptr)
@@ -24,7 +26,9 @@ String my_after(const String& s, int p) {
     return start >= s.size() ? String() : s.substr(start);
 }
 
-String my_before(const String& s, int n) { return n <= 0 ? String() : s.substr(0, position(n)); }
+String my_before(const String& s, int n) {
+    return n <= 0 ? String() : s.substr(0, position(n));
+}
 
 String my_at(const String& s, int start, int end) {
     size_t from = position(start);
@@ -33,7 +37,9 @@ String my_at(const String& s, int start, int end) {
     return s.substr(from, position(end) - from);
 }
 
-String bdelete(const String& s) { return s.size() <= 2 ? String() : s.substr(1, s.size() - 2); }
+String bdelete(const String& s) {
+    return s.size() <= 2 ? String() : s.substr(1, s.size() - 2);
+}
 
 String cancel_begin_end_spaces(const String& s) {
     size_t first = s.find_first_not_of(' ');

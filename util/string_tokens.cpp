@@ -4,7 +4,9 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Characters of a name as the token search sees them: letters, digits, `_` and the French
 // accented letters of ISO 8859-1. Unlike the tokenizer's word characters, `.`, `,` and `@`
@@ -59,7 +61,9 @@ int find_token(const String& text, const String& word) {
     return find(padded, " " + word + " ");
 }
 
-bool contains_token(const String& text, const String& word) { return find_token(text, word) >= 0; }
+bool contains_token(const String& text, const String& word) {
+    return find_token(text, word) >= 0;
+}
 
 String substitute_token(const String& text, const String& word, const String& replacement) {
     if (word.empty())

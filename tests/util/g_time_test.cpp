@@ -13,13 +13,14 @@ struct Date {
 TEST(Calendar, DayNumbers) {
     EXPECT_EQ(g_nb_jours(1, 1, 1970), 719526);
     EXPECT_EQ(g_nb_jours(13, 12, 2026) % 7, 6); // a Sunday
-    EXPECT_EQ(g_nb_jours(1, 1, 1), 364);       // ordinal 1 plus 363
+    EXPECT_EQ(g_nb_jours(1, 1, 1), 364);        // ordinal 1 plus 363
     EXPECT_EQ(g_nb_jours(1, 3, 2024) - g_nb_jours(28, 2, 2024), 2);
     EXPECT_EQ(g_nb_jours(1, 3, 2023) - g_nb_jours(28, 2, 2023), 1);
-    const Date invalid[] = {{0, 1, 2020}, {1, 13, 2020}, {1, 1, 0},   {32, 1, 2020},
+    const Date invalid[] = {{0, 1, 2020}, {1, 13, 2020}, {1, 1, 0},    {32, 1, 2020},
                             {1, 0, 2020}, {1, 1, -5},    {-1, 1, 2020}};
     for (const auto& d : invalid)
-        EXPECT_EQ(g_nb_jours(d.day, d.month, d.year), -1) << d.day << "/" << d.month << "/" << d.year;
+        EXPECT_EQ(g_nb_jours(d.day, d.month, d.year), -1)
+            << d.day << "/" << d.month << "/" << d.year;
 }
 
 TEST(Calendar, DayOfYearAndLeapYears) {
@@ -72,9 +73,9 @@ TEST(Calendar, WeekNumbers) {
         Date date;
         int week;
     };
-    const Case cases[] = {{{1, 1, 2024}, 1}, {{7, 1, 2024}, 1},  {{8, 1, 2024}, 2},
-                          {{1, 1, 2026}, 1}, {{5, 1, 2026}, 2},  {{1, 1, 2027}, 0},
-                          {{3, 1, 2027}, 0}, {{4, 1, 2027}, 1},  {{31, 12, 2024}, 53}};
+    const Case cases[] = {{{1, 1, 2024}, 1}, {{7, 1, 2024}, 1}, {{8, 1, 2024}, 2},
+                          {{1, 1, 2026}, 1}, {{5, 1, 2026}, 2}, {{1, 1, 2027}, 0},
+                          {{3, 1, 2027}, 0}, {{4, 1, 2027}, 1}, {{31, 12, 2024}, 53}};
     for (const auto& c : cases)
         EXPECT_EQ(g_numero_semaine(g_nb_jours(c.date.day, c.date.month, c.date.year)), c.week)
             << c.date.day << "/" << c.date.month << "/" << c.date.year;

@@ -14,8 +14,10 @@ TEST(Paths, NameAndDirectory) {
         const char* directory;
         const char* name;
     };
-    const Case cases[] = {{"dir/sub/file", "dir/sub", "file"}, {"file", ".", "file"},
-                          {"/file", "/", "file"},              {"dir/", "dir", ""},
+    const Case cases[] = {{"dir/sub/file", "dir/sub", "file"},
+                          {"file", ".", "file"},
+                          {"/file", "/", "file"},
+                          {"dir/", "dir", ""},
                           {"", ".", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(extract_filename_path(c.path), c.directory) << c.path;
@@ -80,7 +82,8 @@ TEST(Paths, RelativeDirectory) {
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(relative_directory_path(c.target, c.base), c.expected) << c.target << " " << c.base;
+        EXPECT_EQ(relative_directory_path(c.target, c.base), c.expected)
+            << c.target << " " << c.base;
         String trace = "demarrage " + String(c.target) + "|" + c.base + "\n";
         if (c.middle != nullptr)
             trace += "intermediaire: " + String(c.middle) + "\n";

@@ -85,11 +85,13 @@ TEST(Case, Mapping) {
     EXPECT_EQ(upcase_accent("\xE0\xE2\xE8\xEA\xF4\xE7\x8C\xFF!"), "AAEEOCI!");
     // UTF-8: o with diaeresis, i acute, e grave, c cedilla, a acute, dotless i.
     EXPECT_EQ(upcase_accent2("\xC3\xB6\xC3\xAD\xC3\xA8\xC3\xA7\xC3\xA1\xC4\xB1x"), "OIECAIX");
-    EXPECT_EQ(upcase_accent2("a\xC3\xBF" "b"), "AB");        // unknown pair dropped whole
-    EXPECT_EQ(upcase_accent2("\xC4\xC3\xA9"), "E");          // 0xC4 then a 0xC3 pair
-    EXPECT_EQ(upcase_accent2("\xC4\x80z"), "Z");             // unknown 0xC4 pair dropped
-    EXPECT_EQ(upcase_accent2("\xE2\x80\x99s"), "S");         // other high bytes dropped alone
-    EXPECT_EQ(upcase_accent2("a\xC3"), "A");                 // a lead byte at the very end
+    EXPECT_EQ(upcase_accent2("a\xC3\xBF"
+                             "b"),
+              "AB");                                 // unknown pair dropped whole
+    EXPECT_EQ(upcase_accent2("\xC4\xC3\xA9"), "E");  // 0xC4 then a 0xC3 pair
+    EXPECT_EQ(upcase_accent2("\xC4\x80z"), "Z");     // unknown 0xC4 pair dropped
+    EXPECT_EQ(upcase_accent2("\xE2\x80\x99s"), "S"); // other high bytes dropped alone
+    EXPECT_EQ(upcase_accent2("a\xC3"), "A");         // a lead byte at the very end
     EXPECT_EQ(upcase_accent2("\xC4"), "");
 }
 

@@ -40,8 +40,11 @@ struct RecordCase {
 };
 
 TEST(Splitting, NextRecord) {
-    const RecordCase cases[] = {{"a,b,c", "a", "b,c"}, {",a", "", "a"}, {"abc,", "abc", ""},
-                                {"abc", "abc", ""},    {"", "", ""}};
+    const RecordCase cases[] = {{"a,b,c", "a", "b,c"},
+                                {",a", "", "a"},
+                                {"abc,", "abc", ""},
+                                {"abc", "abc", ""},
+                                {"", "", ""}};
     for (const auto& c : cases) {
         String rest = "stale";
         EXPECT_EQ(next_record(c.text, ',', rest), c.result) << c.text;
@@ -65,8 +68,10 @@ TEST(Splitting, NextRecordWithSeparatorSet) {
 }
 
 TEST(Splitting, LastRecord) {
-    const RecordCase cases[] = {{"lib/bin/prog", "lib/bin", "prog"}, {"/prog", "", "prog"},
-                                {"dir/", "dir", ""},                 {"prog", "prog", ""},
+    const RecordCase cases[] = {{"lib/bin/prog", "lib/bin", "prog"},
+                                {"/prog", "", "prog"},
+                                {"dir/", "dir", ""},
+                                {"prog", "prog", ""},
                                 {"", "", ""}};
     for (const auto& c : cases) {
         String rest = "stale";
@@ -90,7 +95,7 @@ TEST(Splitting, Tokens) {
         {"", ' ', "", ""},
         {"-12.5*x", ' ', "-12.5", "*x"},
         {"-x", ' ', "-", "x"},
-        {"x_1@y,z", ',', "x_1@y", ",z"},      // the separator ends a word
+        {"x_1@y,z", ',', "x_1@y", ",z"}, // the separator ends a word
         {"-1,2", ',', "-1", ",2"},
         {"(a)", ' ', "(", "a)"},
         {"word", ' ', "word", ""},
@@ -139,14 +144,14 @@ TEST(Substitutions, StringsAndCharacters) {
 TEST(Filters, LatexAndRtf) {
     EXPECT_EQ(latex_String_filter("a_b_"), "a\\_b\\_");
     EXPECT_EQ(rtf_String_filter("l'\xC3\xA9t\xC3\xA9"), "l\\'91\\'e9t\\'e9");
-    EXPECT_EQ(rtf_String_filter("\xE2\x80\x99\xC2\xAB\xC2\xBB\xE2\x80\x93"),
-              "\\'27\\'ab\\'bb-");
+    EXPECT_EQ(rtf_String_filter("\xE2\x80\x99\xC2\xAB\xC2\xBB\xE2\x80\x93"), "\\'27\\'ab\\'bb-");
     EXPECT_EQ(rtf_String_filter("\xC3\x89\xC3\x88\xC3\x8A\xC3\x8B\xC3\x87"),
               "\\'c9\\'c8\\'ca\\'cb\\'c7");
     EXPECT_EQ(rtf_String_filter("\xC3\xA8\xC3\xAA\xC3\xAB\xC3\xA7\xC3\xA0"),
               "\\'e8\\'ea\\'eb\\'e7\\'e0");
     EXPECT_EQ(rtf_String_filter("\xC3\xB6\xC3\xB4\xC3\xAE\xC3\xAF\xC3\x97#$"),
-              "\\'f6\\'f4\\'ee\\'ef" "x\\'23\\'24");
+              "\\'f6\\'f4\\'ee\\'ef"
+              "x\\'23\\'24");
     EXPECT_EQ(rtf_String_filter("plain"), "plain");
 }
 
