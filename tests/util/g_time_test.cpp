@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -112,16 +113,18 @@ TEST(Today, FixedZoneOneHourAheadOfUtc) {
 }
 
 TEST(Today, MatchesTheSystemClock) {
-    int s, mi, h, d, mo, y;
-    g_date_aujourdhui(s, mi, h, d, mo, y);
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    int s2, mi2, h2, d2, mo2, y2;
-    g_time_detail::date_at(now.tv_sec, s2, mi2, h2, d2, mo2, y2);
-    // Both readings fall within the same minute unless the test straddles its end.
-    EXPECT_EQ(y, y2);
-    EXPECT_GE(y, 2024);
-    EXPECT_TRUE(h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60);
+    auto at = [](long long utc) {
+        int v[6];
+        g_time_detail::date_at(utc, v[0], v[1], v[2], v[3], v[4], v[5]);
+        return std::vector<int>(v, v + 6);
+    };
+    timeval before{}, after{};
+    gettimeofday(&before, nullptr);
+    int v[6];
+    g_date_aujourdhui(v[0], v[1], v[2], v[3], v[4], v[5]);
+    gettimeofday(&after, nullptr);
+    std::vector<int> today(v, v + 6);
+    EXPECT_TRUE(today == at(before.tv_sec) || today == at(after.tv_sec));
 }
 
 TEST(Stopwatch, MeasuresUserCpuTime) {
