@@ -113,7 +113,6 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
     width = std::clamp(width, 1, 5000);
     auto* window = new Fl_Window(6 * width + 10, 570, "Messages");
     auto* browser = new Fl_Multi_Browser(5, 10, 6 * width, 500);
-    browser->format_char(0);  // lines are shown literally
     auto* quit = new Fl_Button(250, 530, 50, 30, "Quit");
     auto* save = new Fl_Button(80, 530, 50, 30, "save");
     window->end();
