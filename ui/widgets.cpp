@@ -120,6 +120,9 @@ OFD_wait_form::OFD_wait_form(const String& text) {
     text_->labelsize(FL_NORMAL_SIZE);
     fl_end_form();
     fl_show_form(window_, FL_PLACE_MOUSE, FL_TRANSIENT, "travail en cours ...");
+    // A window just shown is not mapped yet: one check alone can leave it blank
+    // while the caller computes.
+    window_->wait_for_expose();
     Fl::check();
     usleep(1000);
 }

@@ -13,12 +13,14 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <FL/forms.H>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -275,6 +277,13 @@ TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
         auto* text = find_child<Fl_FormsText>(shown);
         ASSERT_NE(text, nullptr);
         EXPECT_STREQ(text->label(), "loading lift.vorn");
+        // Drawn already, before any further event processing: mostly the up box's grey.
+        shown->make_current();
+        std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, 600, 60));
+        int grey = 0;
+        for (int i = 0; i < 600 * 60; ++i)
+            grey += pixels[3 * i] == 192 && pixels[3 * i + 1] == 192 && pixels[3 * i + 2] == 192;
+        EXPECT_GT(grey, 600 * 60 / 2);
     }
     EXPECT_FALSE(shown->shown());
 }
