@@ -209,6 +209,18 @@ TEST_F(Gui, BigMessagesShowOneLinePerTextLine) {
     }
 }
 
+TEST_F(Gui, BigMessagesWidthStaysWithinTheScreenCoordinates) {
+    for (auto [width, pixels] : {std::pair{0, 16}, {-40, 16}, {2147483647, 30010}}) {
+        int shown = 0;
+        Driver driver({[&](Fl_Window* window) {
+            shown = window->w();
+            press(window, "Quit");
+        }});
+        fl_show_Sbigmessages("wide", width);
+        EXPECT_EQ(shown, pixels) << "width " << width;
+    }
+}
+
 TEST_F(Gui, BigMessagesCloseThroughTheFrameLikeQuit) {
     bool closed = false;
     Driver driver({[&](Fl_Window* window) {
@@ -263,6 +275,47 @@ TEST_F(Gui, BrowserShorthands) {
     EXPECT_STREQ(browser.text(1), "alpha");
     EXPECT_STREQ(browser.text(2), "beta");
     EXPECT_STREQ(browser.text(3), "alpha");
+}
+
+// Draws the shapes on white, as a sheet would.
+class Shapes : public Fl_Widget {
+public:
+    Shapes() : Fl_Widget(0, 0, 100, 60) {}
+    void draw() override {
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, 100, 60);
+        fl_rectbound(10, 10, 20, 30, FL_RED);
+        int x = 40, y = 10, w = 20, h = 30, colour = FL_GREEN;
+        fl_rectbound(x, y, w, h, colour);
+        fl_circf(70, 10, 20, FL_BLUE);
+        fl_ovalf(70, 40, 30, 10, static_cast<int>(FL_RED));
+        fl_line(0, 55, 60, 55, FL_BLUE);
+        fl_drw_String(FL_ALIGN_LEFT, 0, 0, 0, 0, FL_BLACK, 14, FL_HELVETICA, "");
+    }
+};
+
+TEST_F(Gui, DrawingShorthandsFillAndOutline) {
+    Fl_Window window(100, 60);
+    Shapes shapes;
+    window.end();
+    window.show();
+    window.wait_for_expose();
+    Fl::check();
+    window.make_current();
+    std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, 100, 60));
+    auto rgb = [&](int x, int y) {
+        const uchar* p = &pixels[3 * (y * 100 + x)];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(rgb(20, 25), 0xff0000);  // filled in the colour
+    EXPECT_EQ(rgb(10, 10), 0x000000);  // outlined in black
+    EXPECT_EQ(rgb(29, 39), 0x000000);
+    EXPECT_EQ(rgb(50, 25), 0x00ff00);
+    EXPECT_EQ(rgb(80, 20), 0x0000ff);  // circle centre
+    EXPECT_EQ(rgb(71, 11), 0xffffff);  // outside the circle, inside its box
+    EXPECT_EQ(rgb(85, 45), 0xff0000);
+    EXPECT_EQ(rgb(30, 55), 0x0000ff);
+    window.hide();
 }
 
 TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +24,6 @@ protected:
             ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
         }
     }
-    void SetUp() override { ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "run without DISPLAY"; }
 };
 
 template <typename Call>
@@ -32,7 +34,7 @@ String stderr_of(Call call) {
 }
 
 TEST_F(TextMode, NoDisplayIsFound) {
-    EXPECT_FALSE(formspp_has_display());
+    ASSERT_FALSE(formspp_has_display()) << "run with DISPLAY unset or unreachable";
 }
 
 TEST_F(TextMode, MessagesGoToStandardErrorOrOutputLiterally) {
@@ -80,6 +82,51 @@ TEST_F(TextMode, BigMessagesAndWaitFormWriteTheirText) {
 TEST_F(TextMode, CreditNamesNoPerson) {
     EXPECT_EQ(stderr_of([] { fl_show_ms(); }),
               "walkforge, written by the walkforge authors\n\nthe walkforge project\n");
+}
+
+// Runs `ask` in a child whose standard input is a terminal on which `typed`
+// has been entered; gives what `ask` returned.
+String at_terminal(const std::function<String()>& ask, const String& typed) {
+    int master = -1, slave = -1;
+    int result[2];
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(result) != 0) return "<no pty>";
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) return "<write>";
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(slave, STDIN_FILENO);
+        std::freopen("/dev/null", "w", stderr);
+        const String answer = ask();
+        if (write(result[1], answer.data(), answer.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(result[1]);
+    String answer;
+    char buffer[256];
+    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    waitpid(child, nullptr, 0);
+    close(result[0]);
+    close(master);
+    close(slave);
+    return answer;
+}
+
+TEST_F(TextMode, TerminalAnswersAreRead) {
+    auto question = [] { return std::to_string(fl_show_Squestion("Overwrite?")); };
+    auto input = [] { return fl_show_Sinput("Name:", "lift"); };
+    auto number = [] { return std::to_string(fl_show_int("Diameter:", 7)); };
+    auto real = [] { return formspp_detail::double_text(fl_show_double("Ratio:", 2.5)); };
+    struct Case {
+        std::function<String()> ask;
+        String typed, answer;
+    } cases[] = {
+        {question, "y\n", "1"},      {question, "Yes\n", "1"},   {question, "n\n", "0"},
+        {question, "\n", "0"},       {question, "\x04", "0"},     {input, "walk 50%\n", "walk 50%"},
+        {input, "\n", "lift"},       {input, "\x04", ""},         {number, "12\n", "12"},
+        {number, "\n", "7"},         {number, "1e3\n", "1"},      {number, "x\n", "7"},
+        {number, "\x04", "7"},       {real, "-0.5\n", "-0.500000"}, {real, "\n", "2.500000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at_terminal(c.ask, c.typed), c.answer) << "typed \"" << c.typed << '"';
 }
 
 TEST(LabelCut, KeepsAtMostTheMaximum) {
