@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -288,7 +289,7 @@ int run_walkforge(const std::vector<String>& args)
         return *line.exit_status;
     const run_settings& settings = line.settings;
 
-    vorn_tpen_fichier* model = parse(settings.model_file);
+    std::unique_ptr<vorn_tpen_fichier> model(parse(settings.model_file));
     if (model == nullptr)
         return 1;
     model_check check = check_model(*model);
