@@ -26,29 +26,34 @@ std::unique_ptr<char[]> to_array(const String& text) {
 
 void save_text(const String& text) {
     const char* name = fl_show_file_selector("save message", "", "*.txt", "");
-    if (!name || !*name) return;
+    if (!name || !*name)
+        return;
     std::FILE* file = std::fopen(name, "wb");
-    if (!file) return;
+    if (!file)
+        return;
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
 }
 
-}  // namespace
+} // namespace
 
 void fl_show_Smessages(const String& text, formspp_stream where) {
-    if (!formspp_has_display()) return write_text(where, text);
+    if (!formspp_has_display())
+        return write_text(where, text);
     auto array = to_array(text);
     fl_message("%s", array.get());
 }
 
 void fl_show_Smessage3(const String& line1, const String& line2, const String& line3) {
-    if (!formspp_has_display()) return write_text(formspp_stream::err, line1 + "\n" + line2 + "\n" + line3);
+    if (!formspp_has_display())
+        return write_text(formspp_stream::err, line1 + "\n" + line2 + "\n" + line3 + "\n");
     auto a1 = to_array(line1), a2 = to_array(line2), a3 = to_array(line3);
     fl_show_message(a1.get(), a2.get(), a3.get());
 }
 
 void fl_show_Salert(const String& text) {
-    if (!formspp_has_display()) return write_text(formspp_stream::err, text);
+    if (!formspp_has_display())
+        return write_text(formspp_stream::err, text);
     auto array = to_array(text);
     fl_alert("%s", array.get());
 }
@@ -56,7 +61,8 @@ void fl_show_Salert(const String& text) {
 int fl_show_Squestion(const String& text, int) {
     if (!formspp_has_display()) {
         auto answer = ask_line(text, String("[") + fl_yes + "/" + fl_no + "]");
-        return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y') ? 1 : 0;
+        return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y') ? 1
+                                                                                                : 0;
     }
     auto array = to_array(text);
     return fl_choice("%s", fl_no, fl_yes, nullptr, array.get());
@@ -65,7 +71,8 @@ int fl_show_Squestion(const String& text, int) {
 String fl_show_Sinput(const String& prompt, const String& initial) {
     if (!formspp_has_display()) {
         auto answer = ask_line(prompt, "[" + initial + "]");
-        if (!answer) return "";
+        if (!answer)
+            return "";
         return answer->empty() ? initial : *answer;
     }
     auto prompt_array = to_array(prompt), initial_array = to_array(initial);
@@ -80,25 +87,29 @@ std::optional<String> ask_number(const char* prompt, const String& shown) {
     const String prompt_text = prompt ? prompt : "";
     if (!formspp_has_display()) {
         auto answer = ask_line(prompt_text, "[" + shown + "]");
-        if (answer && answer->empty()) return shown;
+        if (answer && answer->empty())
+            return shown;
         return answer;
     }
     const char* answer = fl_input("%s", shown.c_str(), prompt_text.c_str());
-    if (!answer) return std::nullopt;
+    if (!answer)
+        return std::nullopt;
     return String(answer);
 }
 
-}  // namespace
+} // namespace
 
 int fl_show_int(const char* prompt, int value) {
     auto typed = ask_number(prompt, int_text(value));
-    if (!typed) return value;
+    if (!typed)
+        return value;
     return int_prefix(*typed).value_or(value);
 }
 
 double fl_show_double(const char* prompt, double value) {
     auto typed = ask_number(prompt, double_text(value));
-    if (!typed) return value;
+    if (!typed)
+        return value;
     return double_prefix(*typed).value_or(value);
 }
 
@@ -107,7 +118,8 @@ double fl_show_double(const String& prompt, double value) {
 }
 
 void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
-    if (!formspp_has_display()) return write_text(where, text);
+    if (!formspp_has_display())
+        return write_text(where, text);
 
     // Keeps the window inside X's 16-bit coordinates.
     width = std::clamp(width, 1, 5000);
@@ -131,8 +143,10 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
     for (;;) {
         Fl::check();
         Fl_Widget* widget = Fl::readqueue();
-        if (widget == save) save_text(text);
-        if (widget == quit || widget == window || !window->shown()) break;
+        if (widget == save)
+            save_text(text);
+        if (widget == quit || widget == window || !window->shown())
+            break;
         usleep(1000);
     }
     window->hide();

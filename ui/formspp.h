@@ -62,7 +62,8 @@ double fl_show_double(const String& prompt, double value);
 /// Scrollable "Messages" window, one browser line per text line, with "save"
 /// and "Quit"; returns on "Quit" or when the window is closed. Without a
 /// display the text goes to `where`.
-void fl_show_Sbigmessages(const String& text, int width, formspp_stream where = formspp_stream::err);
+void fl_show_Sbigmessages(const String& text, int width,
+                          formspp_stream where = formspp_stream::err);
 
 /// Credit message of the program.
 void fl_show_ms();
@@ -123,14 +124,14 @@ bool point_dans_segment(double px, double py, double x1, double y1, double x2, d
 /// Small "travail en cours ..." window shown from construction to destruction.
 /// Without a display the text is written once to standard error.
 class OFD_wait_form {
-public:
+  public:
     explicit OFD_wait_form(const String& text);
     /// Hides the window; the widgets stay allocated (the toolkit may still refer to them).
     ~OFD_wait_form();
     OFD_wait_form(const OFD_wait_form&) = delete;
     OFD_wait_form& operator=(const OFD_wait_form&) = delete;
 
-private:
+  private:
     Fl_Window* window_ = nullptr;
     Fl_FormsText* text_ = nullptr;
 };

@@ -26,7 +26,7 @@ void fl_set_Sinput(Fl_Input_* input, const String& text) {
 
 Fl_FormsText* fl_add_Stext(Fl_Boxtype box, int x, int y, int w, int h, const String& text) {
     auto* widget = new Fl_FormsText(box, x, y, w, h);
-    widget->copy_label(text.c_str());  // freed with the widget
+    widget->copy_label(text.c_str()); // freed with the widget
     widget->align(FL_ALIGN_LEFT);
     return widget;
 }
@@ -36,14 +36,16 @@ void fl_add_browser_Sline(Fl_Browser* browser, const String& text) {
 }
 
 void fl_replace_browser_Sline(Fl_Browser* browser, int line, const String& text) {
-    if (line < 1 || line > browser->size()) return;
+    if (line < 1 || line > browser->size())
+        return;
     browser->text(line, text.c_str());
 }
 
 bool fl_add_browser_Sline_if_new(Fl_Browser* browser, const String& text) {
     for (int line = 1; line <= browser->size(); ++line) {
         const char* shown = browser->text(line);
-        if (text == (shown ? shown : "")) return false;
+        if (text == (shown ? shown : ""))
+            return false;
     }
     browser->add(text.c_str());
     return true;
@@ -99,9 +101,12 @@ bool point_dans_segment(double px, double py, double x1, double y1, double x2, d
     auto between = [](double v, double a, double b) {
         return (a <= v && v <= b) || (b <= v && v <= a);
     };
-    if (std::fabs(x1 - x2) <= e) return between(py, y1, y2) && std::fabs(px - x1) < tolerance;
-    if (std::fabs(y1 - y2) <= e) return between(px, x1, x2) && std::fabs(py - y1) < tolerance;
-    if (!between(px, x1, x2) || !between(py, y1, y2)) return false;
+    if (std::fabs(x1 - x2) <= e)
+        return between(py, y1, y2) && std::fabs(px - x1) < tolerance;
+    if (std::fabs(y1 - y2) <= e)
+        return between(px, x1, x2) && std::fabs(py - y1) < tolerance;
+    if (!between(px, x1, x2) || !between(py, y1, y2))
+        return false;
     const double dx = x1 - x2, dy = y1 - y2;
     const double length = std::sqrt(dx * dx + dy * dy);
     return length > e && std::fabs((px - x1) * dy - (py - y1) * dx) / length < tolerance;
@@ -128,5 +133,6 @@ OFD_wait_form::OFD_wait_form(const String& text) {
 }
 
 OFD_wait_form::~OFD_wait_form() {
-    if (window_) window_->hide();
+    if (window_)
+        window_->hide();
 }

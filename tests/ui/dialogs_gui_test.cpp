@@ -31,7 +31,7 @@ using Step = std::function<void(Fl_Window*)>;
 // Answers the next modal windows, one step each, from inside the event loop.
 // A dialog that never appears fails the test instead of hanging it.
 class Driver {
-public:
+  public:
     explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
         Fl::add_timeout(0.05, tick, this);
     }
@@ -40,7 +40,7 @@ public:
         EXPECT_EQ(next_, steps_.size()) << "a dialog did not appear";
     }
 
-private:
+  private:
     static void tick(void* data) {
         auto* self = static_cast<Driver*>(data);
         Fl_Window* window = Fl::first_window();
@@ -51,10 +51,12 @@ private:
             self->waited_ = 0;
         } else if (++self->waited_ > 200) {
             ADD_FAILURE() << "no dialog to answer";
-            if (window) window->hide();
+            if (window)
+                window->hide();
             return;
         }
-        if (self->next_ < self->steps_.size()) Fl::repeat_timeout(0.05, tick, data);
+        if (self->next_ < self->steps_.size())
+            Fl::repeat_timeout(0.05, tick, data);
     }
 
     std::vector<Step> steps_;
@@ -64,9 +66,11 @@ private:
 };
 
 template <typename W>
-W* find_child(Fl_Window* window, const std::function<bool(W*)>& wanted = [](W*) { return true; }) {
+W* find_child(
+    Fl_Window* window, const std::function<bool(W*)>& wanted = [](W*) { return true; }) {
     for (int i = 0; i < window->children(); ++i)
-        if (auto* w = dynamic_cast<W*>(window->child(i)); w && w->Fl_Widget::visible() && wanted(w)) return w;
+        if (auto* w = dynamic_cast<W*>(window->child(i)); w && w->Fl_Widget::visible() && wanted(w))
+            return w;
     return nullptr;
 }
 
@@ -76,15 +80,15 @@ String shown_text(Fl_Window* window) {
         Fl_Widget* w = window->child(i);
         if (w == fl_message_icon() || dynamic_cast<Fl_Button*>(w) || dynamic_cast<Fl_Input_*>(w))
             continue;
-        if (w->label()) return w->label();
+        if (w->label())
+            return w->label();
     }
     return "<none>";
 }
 
 void press(Fl_Window* window, const char* label) {
-    auto* button = find_child<Fl_Button>(window, [&](Fl_Button* b) {
-        return b->label() && String(b->label()) == label;
-    });
+    auto* button = find_child<Fl_Button>(
+        window, [&](Fl_Button* b) { return b->label() && String(b->label()) == label; });
     ASSERT_NE(button, nullptr) << "no button " << label;
     button->do_callback();
 }
@@ -94,17 +98,20 @@ Step answer(String* seen, const char* button, const char* typed = nullptr,
     return [=](Fl_Window* window) {
         *seen = shown_text(window);
         if (auto* input = find_child<Fl_Input>(window)) {
-            if (offered) *offered = input->value();
-            if (typed) input->value(typed);
+            if (offered)
+                *offered = input->value();
+            if (typed)
+                input->value(typed);
         }
         press(window, button);
     };
 }
 
 class Gui : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!formspp_has_display()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        if (!formspp_has_display())
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
     }
 };
 
@@ -150,8 +157,8 @@ TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
         const char* typed;
         int expected;
     } ints[] = {
-        {fl_ok, "42", 42},        {fl_ok, " -5 steps", -5},   {fl_ok, "abc", 7},
-        {fl_ok, "99999999999", 7}, {fl_ok, "", 7},            {fl_cancel, "13", 7},
+        {fl_ok, "42", 42},         {fl_ok, " -5 steps", -5}, {fl_ok, "abc", 7},
+        {fl_ok, "99999999999", 7}, {fl_ok, "", 7},           {fl_cancel, "13", 7},
     };
     std::vector<Step> steps;
     String seen, offered[std::size(ints)];
@@ -177,8 +184,10 @@ TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
 std::vector<String> browser_lines(Fl_Window* window) {
     std::vector<String> lines;
     auto* browser = find_child<Fl_Browser>(window);
-    if (!browser) return lines;
-    for (int i = 1; i <= browser->size(); ++i) lines.push_back(browser->text(i));
+    if (!browser)
+        return lines;
+    for (int i = 1; i <= browser->size(); ++i)
+        lines.push_back(browser->text(i));
     return lines;
 }
 
@@ -233,8 +242,8 @@ TEST_F(Gui, BigMessagesCloseThroughTheFrameLikeQuit) {
 }
 
 TEST_F(Gui, BigMessagesSaveWritesTheTextByteForByte) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("formspp_save_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("formspp_save_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const String path = (dir / "saved.txt").string();
     const String text = "first\n\nthird 100%\tend\r\nlast line\n";
@@ -279,7 +288,7 @@ TEST_F(Gui, BrowserShorthands) {
 
 // Draws the shapes on white, as a sheet would.
 class Shapes : public Fl_Widget {
-public:
+  public:
     Shapes() : Fl_Widget(0, 0, 100, 60) {}
     void draw() override {
         fl_color(FL_WHITE);
@@ -307,12 +316,12 @@ TEST_F(Gui, DrawingShorthandsFillAndOutline) {
         const uchar* p = &pixels[3 * (y * 100 + x)];
         return (p[0] << 16) | (p[1] << 8) | p[2];
     };
-    EXPECT_EQ(rgb(20, 25), 0xff0000);  // filled in the colour
-    EXPECT_EQ(rgb(10, 10), 0x000000);  // outlined in black
+    EXPECT_EQ(rgb(20, 25), 0xff0000); // filled in the colour
+    EXPECT_EQ(rgb(10, 10), 0x000000); // outlined in black
     EXPECT_EQ(rgb(29, 39), 0x000000);
     EXPECT_EQ(rgb(50, 25), 0x00ff00);
-    EXPECT_EQ(rgb(80, 20), 0x0000ff);  // circle centre
-    EXPECT_EQ(rgb(71, 11), 0xffffff);  // outside the circle, inside its box
+    EXPECT_EQ(rgb(80, 20), 0x0000ff); // circle centre
+    EXPECT_EQ(rgb(71, 11), 0xffffff); // outside the circle, inside its box
     EXPECT_EQ(rgb(85, 45), 0xff0000);
     EXPECT_EQ(rgb(30, 55), 0x0000ff);
     window.hide();
@@ -341,4 +350,4 @@ TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
     EXPECT_FALSE(shown->shown());
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@
 namespace {
 
 class TextMode : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // Run from a terminal, the questions below would wait for an answer.
         if (isatty(STDIN_FILENO)) {
@@ -26,8 +26,7 @@ protected:
     }
 };
 
-template <typename Call>
-String stderr_of(Call call) {
+template <typename Call> String stderr_of(Call call) {
     testing::internal::CaptureStderr();
     call();
     return testing::internal::GetCapturedStderr();
@@ -44,9 +43,10 @@ TEST_F(TextMode, MessagesGoToStandardErrorOrOutputLiterally) {
     fl_show_Smessages("usage: walkforge -h\n", formspp_stream::out);
     fl_show_Salert("alert %n");
     fl_show_Smessage3("ERREUR", "", "no initial transition");
+    fl_show_Smessage3("title", "", "");
     fl_show_Smessages("");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "file 100%s %d.vorn\nalert %n\nERREUR\n\nno initial transition\n\n");
+              "file 100%s %d.vorn\nalert %n\nERREUR\n\nno initial transition\ntitle\n\n\n\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage: walkforge -h\n");
 }
 
@@ -89,20 +89,24 @@ TEST_F(TextMode, CreditNamesNoPerson) {
 String at_terminal(const std::function<String()>& ask, const String& typed) {
     int master = -1, slave = -1;
     int result[2];
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(result) != 0) return "<no pty>";
-    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) return "<write>";
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(result) != 0)
+        return "<no pty>";
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+        return "<write>";
     pid_t child = fork();
     if (child == 0) {
         dup2(slave, STDIN_FILENO);
         std::freopen("/dev/null", "w", stderr);
         const String answer = ask();
-        if (write(result[1], answer.data(), answer.size()) < 0) _exit(1);
+        if (write(result[1], answer.data(), answer.size()) < 0)
+            _exit(1);
         _exit(0);
     }
     close(result[1]);
     String answer;
     char buffer[256];
-    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
     waitpid(child, nullptr, 0);
     close(result[0]);
     close(master);
@@ -119,11 +123,11 @@ TEST_F(TextMode, TerminalAnswersAreRead) {
         std::function<String()> ask;
         String typed, answer;
     } cases[] = {
-        {question, "y\n", "1"},      {question, "Yes\n", "1"},   {question, "n\n", "0"},
-        {question, "\n", "0"},       {question, "\x04", "0"},     {input, "walk 50%\n", "walk 50%"},
-        {input, "\n", "lift"},       {input, "\x04", ""},         {number, "12\n", "12"},
-        {number, "\n", "7"},         {number, "1e3\n", "1"},      {number, "x\n", "7"},
-        {number, "\x04", "7"},       {real, "-0.5\n", "-0.500000"}, {real, "\n", "2.500000"},
+        {question, "y\n", "1"}, {question, "Yes\n", "1"},      {question, "n\n", "0"},
+        {question, "\n", "0"},  {question, "\x04", "0"},       {input, "walk 50%\n", "walk 50%"},
+        {input, "\n", "lift"},  {input, "\x04", ""},           {number, "12\n", "12"},
+        {number, "\n", "7"},    {number, "1e3\n", "1"},        {number, "x\n", "7"},
+        {number, "\x04", "7"},  {real, "-0.5\n", "-0.500000"}, {real, "\n", "2.500000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(at_terminal(c.ask, c.typed), c.answer) << "typed \"" << c.typed << '"';
@@ -135,8 +139,12 @@ TEST(LabelCut, KeepsAtMostTheMaximum) {
         int max;
         String shown;
     } cases[] = {
-        {25, forty.substr(0, 25)}, {0, ""},  {39, forty.substr(0, 39)},
-        {40, forty},               {81, forty}, {-1, forty},
+        {25, forty.substr(0, 25)},
+        {0, ""},
+        {39, forty.substr(0, 39)},
+        {40, forty},
+        {81, forty},
+        {-1, forty},
     };
     Fl_Box box(0, 0, 10, 10);
     for (const auto& c : cases) {
@@ -203,4 +211,4 @@ TEST(TypedNumbers, OfferedTexts) {
     EXPECT_EQ(double_text(-1e300).size(), 309u);
 }
 
-}  // namespace
+} // namespace

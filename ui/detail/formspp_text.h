@@ -28,4 +28,4 @@ String int_text(int value);
 /// The double written as "%f" (fixed, six decimals).
 String double_text(double value);
 
-}  // namespace formspp_detail
+} // namespace formspp_detail
