@@ -9,9 +9,9 @@ constexpr std::string_view rule = "---------------------------------------------
 
 /// Appends the transition line; action identifiers at or above nbr_actions are skipped
 /// unless nbr_actions is negative (unchecked). target_state is null when there is none.
-void append_transition_line(String& out, const vorn_tpen_transition& transition, const vorn_tpen_etat* target_state,
-                            const String* table_actions, int nbr_actions)
-{
+void append_transition_line(String& out, const vorn_tpen_transition& transition,
+                            const vorn_tpen_etat* target_state, const String* table_actions,
+                            int nbr_actions) {
     out += "- ";
     out += transition.ma_receptivite();
     std::list<int> own = transition.mes_actions();
@@ -34,8 +34,7 @@ void append_transition_line(String& out, const vorn_tpen_transition& transition,
 } // namespace
 
 void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* table_transitions,
-                        const vorn_tpen_etat* table_etats, const String* table_actions)
-{
+                        const vorn_tpen_etat* table_etats, const String* table_actions) {
     const vorn_tpen_transition& transition = table_transitions[t];
     int d = transition.mon_ident_etat_aval();
     String line;
@@ -43,10 +42,10 @@ void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* ta
     out << line;
 }
 
-path_graph build_path_graph(const std::vector<std::list<int>>& outgoing, const vorn_tpen_transition* table_transitions,
-                            int nbr_transitions, const vorn_tpen_etat* table_etats, int nbr_etats,
-                            const String* table_actions, int nbr_actions)
-{
+path_graph build_path_graph(const std::vector<std::list<int>>& outgoing,
+                            const vorn_tpen_transition* table_transitions, int nbr_transitions,
+                            const vorn_tpen_etat* table_etats, int nbr_etats,
+                            const String* table_actions, int nbr_actions) {
     path_graph graph;
     if (nbr_etats < 0)
         nbr_etats = 0;
@@ -78,8 +77,8 @@ path_graph build_path_graph(const std::vector<std::list<int>>& outgoing, const v
             graph.source[t] = transition.mon_ident_etat_amont();
             graph.target[t] = d < 0 ? -1 : d;
             String& line = graph.line[t];
-            append_transition_line(line, transition, d >= 0 ? &table_etats[d] : nullptr, table_actions,
-                                   nbr_actions < 0 ? 0 : nbr_actions);
+            append_transition_line(line, transition, d >= 0 ? &table_etats[d] : nullptr,
+                                   table_actions, nbr_actions < 0 ? 0 : nbr_actions);
             line += '\n';
         }
     }
@@ -87,8 +86,7 @@ path_graph build_path_graph(const std::vector<std::list<int>>& outgoing, const v
     return graph;
 }
 
-bool has_endless_path(const path_graph& graph, int initial_state, bool noloop)
-{
+bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
     const int n = graph.nbr_etats();
     if (initial_state < 0 || initial_state >= n)
         return false;
@@ -118,9 +116,8 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop)
     return false;
 }
 
-std::int64_t enumerate_paths(const path_graph& graph, int initial_state, const enumeration_options& options,
-                             path_output& out)
-{
+std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
+                             const enumeration_options& options, path_output& out) {
     if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.sans_sortie(initial_state))
         return 0;
     std::vector<char>* reached = options.reached;
@@ -132,7 +129,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state, const e
     std::vector<int> end{graph.first[initial_state + 1]};
     std::vector<int> path{-1};
     std::vector<std::size_t> prefix_end{0};
-    String prefix; // lines of path[0..k], so that a report is one copy
+    String prefix;          // lines of path[0..k], so that a report is one copy
     std::size_t marked = 0; // path[0..marked) already marked as reached
 
     std::int64_t counter = 0;

@@ -18,13 +18,12 @@ void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* ta
 
 /// The automaton as the enumeration walks it: for each state its outgoing transitions in
 /// the order paths take them (highest index first), and each transition's rendered line.
-struct path_graph
-{
-    std::vector<int> first;     ///< successors of state s are order[first[s] .. first[s+1])
-    std::vector<int> order;     ///< transition indices, each state's list reversed
-    std::vector<int> source;    ///< source state of each transition
-    std::vector<int> target;    ///< target state of each transition, -1 for none
-    std::vector<String> line;   ///< transition line with its line feed
+struct path_graph {
+    std::vector<int> first;   ///< successors of state s are order[first[s] .. first[s+1])
+    std::vector<int> order;   ///< transition indices, each state's list reversed
+    std::vector<int> source;  ///< source state of each transition
+    std::vector<int> target;  ///< target state of each transition, -1 for none
+    std::vector<String> line; ///< transition line with its line feed
 
     /// Number of states.
     int nbr_etats() const { return static_cast<int>(first.size()) - 1; }
@@ -35,8 +34,9 @@ struct path_graph
 /// Builds the walk structure from the outgoing lists (one per state, increasing indices)
 /// and the model's tables. Identifiers out of range are treated as absent; callers refuse
 /// such models beforehand.
-path_graph build_path_graph(const std::vector<std::list<int>>& outgoing, const vorn_tpen_transition* table_transitions,
-                            int nbr_transitions, const vorn_tpen_etat* table_etats, int nbr_etats,
+path_graph build_path_graph(const std::vector<std::list<int>>& outgoing,
+                            const vorn_tpen_transition* table_transitions, int nbr_transitions,
+                            const vorn_tpen_etat* table_etats, int nbr_etats,
                             const String* table_actions, int nbr_actions);
 
 /// Whether, from the initial state, some path could be extended forever: a cycle of
@@ -44,15 +44,16 @@ path_graph build_path_graph(const std::vector<std::list<int>>& outgoing, const v
 bool has_endless_path(const path_graph& graph, int initial_state, bool noloop);
 
 /// Options of one enumeration run.
-struct enumeration_options
-{
-    int diameter = 1;                ///< largest number of transitions of a path, at least 1
-    bool noloop = false;             ///< a path ending with a self-loop is not extended
-    std::vector<char>* reached = nullptr;  ///< when set (one entry per state), marks the states the reported paths reach
-    std::function<void(std::int64_t)> progress;  ///< when set, called now and then with the number of paths reported
+struct enumeration_options {
+    int diameter = 1;    ///< largest number of transitions of a path, at least 1
+    bool noloop = false; ///< a path ending with a self-loop is not extended
+    std::vector<char>* reached =
+        nullptr; ///< when set (one entry per state), marks the states the reported paths reach
+    std::function<void(std::int64_t)>
+        progress; ///< when set, called now and then with the number of paths reported
 };
 
 /// Writes every test path leaving the initial state, numbered from 1, and returns how many
 /// were reported. Holds one current path, never a stack of path copies.
-std::int64_t enumerate_paths(const path_graph& graph, int initial_state, const enumeration_options& options,
-                             path_output& out);
+std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
+                             const enumeration_options& options, path_output& out);

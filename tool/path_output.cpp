@@ -3,15 +3,14 @@
 #include <cerrno>
 #include <unistd.h>
 
-path_output::path_output(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity == 0 ? 1 : capacity) {}
+path_output::path_output(int fd, std::size_t capacity)
+    : fd_(fd), buffer_(capacity == 0 ? 1 : capacity) {}
 
-path_output::~path_output()
-{
+path_output::~path_output() {
     flush();
 }
 
-bool path_output::flush()
-{
+bool path_output::flush() {
     if (used_ > 0) {
         write_all(buffer_.data(), used_);
         used_ = 0;
@@ -19,8 +18,7 @@ bool path_output::flush()
     return !failed();
 }
 
-void path_output::write_slow(std::string_view bytes)
-{
+void path_output::write_slow(std::string_view bytes) {
     flush();
     if (bytes.size() >= buffer_.size()) {
         write_all(bytes.data(), bytes.size());
@@ -30,8 +28,7 @@ void path_output::write_slow(std::string_view bytes)
     used_ = bytes.size();
 }
 
-void path_output::write_all(const char* data, std::size_t size)
-{
+void path_output::write_all(const char* data, std::size_t size) {
     if (failed())
         return;
     while (size > 0) {

@@ -7,9 +7,8 @@
 
 /// Collects bytes in a large buffer and hands them to write(2) in big blocks;
 /// remembers the first failure instead of losing it.
-class path_output
-{
-public:
+class path_output {
+  public:
     /// Writes to the open descriptor fd, which stays owned by the caller.
     explicit path_output(int fd, std::size_t capacity = std::size_t{1} << 20);
     path_output(const path_output&) = delete;
@@ -18,8 +17,7 @@ public:
     ~path_output();
 
     /// Appends bytes; after a failure everything is discarded.
-    void write(std::string_view bytes)
-    {
+    void write(std::string_view bytes) {
         if (bytes.size() <= buffer_.size() - used_) {
             bytes.copy(buffer_.data() + used_, bytes.size());
             used_ += bytes.size();
@@ -37,7 +35,7 @@ public:
     /// Bytes accepted so far (buffered or written).
     unsigned long long bytes_accepted() const { return written_ + used_; }
 
-private:
+  private:
     void write_slow(std::string_view bytes);
     void write_all(const char* data, std::size_t size);
 

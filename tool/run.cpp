@@ -19,16 +19,15 @@
 
 namespace {
 
-const String short_syntax = "walkforge <filename> <diameter> [-state] [-noloop] [-targetfile <filename>]";
+const String short_syntax =
+    "walkforge <filename> <diameter> [-state] [-noloop] [-targetfile <filename>]";
 
-String usage_text()
-{
+String usage_text() {
     return "missing input filename in parameter !\nsyntax :\n\n   " + short_syntax + "\n\n\n" +
            "   or walkforge -v\n\n   or walkforge -h";
 }
 
-String help_text()
-{
+String help_text() {
     return "        walkforge: explicit test generation from an explicit automaton\n"
            "        author the walkforge authors, version " +
            walkforge_version + "\n\n   syntax:\n\n         " + short_syntax +
@@ -45,20 +44,17 @@ String help_text()
            "         encodable by an signed integer (inf value) \n";
 }
 
-run_message plain(String text)
-{
+run_message plain(String text) {
     return {message_kind::plain, std::move(text), ""};
 }
 
-run_message model_fault(String title, String detail)
-{
+run_message model_fault(String title, String detail) {
     return {message_kind::model, std::move(title), std::move(detail)};
 }
 
 /// Whether the text is an optional minus sign and digits whose value leaves the signed
 /// 32-bit range: digit by digit conversion would wrap it to an unrelated number.
-bool digits_beyond_32_bits(const String& text)
-{
+bool digits_beyond_32_bits(const String& text) {
     std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
     if (i == text.size())
         return false;
@@ -75,8 +71,7 @@ bool digits_beyond_32_bits(const String& text)
 
 } // namespace
 
-command_line read_command_line(const std::vector<String>& args)
-{
+command_line read_command_line(const std::vector<String>& args) {
     command_line result;
     if (args.empty()) {
         result.messages.push_back(plain(usage_text()));
@@ -88,10 +83,12 @@ command_line read_command_line(const std::vector<String>& args)
             result.messages.push_back({message_kind::help, help_text(), ""});
             result.exit_status = 0;
         } else if (args[0] == "-v") {
-            result.messages.push_back({message_kind::version, "walkforge : version  " + walkforge_version, ""});
+            result.messages.push_back(
+                {message_kind::version, "walkforge : version  " + walkforge_version, ""});
             result.exit_status = 0;
         } else {
-            result.messages.push_back(plain("Unknown option!\n\n  syntax:\n\n         " + short_syntax + "\n"));
+            result.messages.push_back(
+                plain("Unknown option!\n\n  syntax:\n\n         " + short_syntax + "\n"));
             result.exit_status = 1;
         }
         return result;
@@ -105,9 +102,11 @@ command_line read_command_line(const std::vector<String>& args)
         settings.diameter = INT32_MAX;
     } else {
         // The conversion wraps in 32 bits, as the documented digit-by-digit reading does.
-        settings.diameter = digits_beyond_32_bits(diameter) ? 0 : static_cast<std::int32_t>(Stol(diameter));
+        settings.diameter =
+            digits_beyond_32_bits(diameter) ? 0 : static_cast<std::int32_t>(Stol(diameter));
         if (settings.diameter < 1) {
-            result.messages.push_back(plain("\"" + diameter + "\" is not a correct value for the diameter!"));
+            result.messages.push_back(
+                plain("\"" + diameter + "\" is not a correct value for the diameter!"));
             result.exit_status = 1;
             return result;
         }
@@ -122,26 +121,28 @@ command_line read_command_line(const std::vector<String>& args)
         } else if (option == "-targetfile") {
             if (i + 1 == args.size()) {
                 result.messages.push_back(
-                    plain("Option error!\n\n target filename not found:\n         " + short_syntax + "\n"));
+                    plain("Option error!\n\n target filename not found:\n         " + short_syntax +
+                          "\n"));
                 result.exit_status = 1;
                 return result;
             }
             settings.target_file = args[++i];
-            if (settings.target_file.empty() || !check_ISO_8859_1_alphabetical_letter(settings.target_file[0])) {
+            if (settings.target_file.empty() ||
+                !check_ISO_8859_1_alphabetical_letter(settings.target_file[0])) {
                 result.messages.push_back(
                     plain("\"" + settings.target_file + "\" is not a correct name for a file!"));
                 result.exit_status = 1;
                 return result;
             }
         } else {
-            result.messages.push_back(plain("Unknown option \"" + option + "\"!\n\n   skiping ..."));
+            result.messages.push_back(
+                plain("Unknown option \"" + option + "\"!\n\n   skiping ..."));
         }
     }
     return result;
 }
 
-model_check check_model(const vorn_tpen_fichier& model)
-{
+model_check check_model(const vorn_tpen_fichier& model) {
     model_check result;
     auto refuse = [&](String title, String detail, int status) {
         result.fault = model_fault(std::move(title), std::move(detail));
@@ -199,8 +200,7 @@ model_check check_model(const vorn_tpen_fichier& model)
 
 namespace {
 
-void show(const run_message& message)
-{
+void show(const run_message& message) {
     switch (message.kind) {
     case message_kind::plain:
         fl_show_Smessages(message.text);
@@ -219,35 +219,32 @@ void show(const run_message& message)
 }
 
 /// Shows the paths written so far on the terminal's standard error, at most a few times a second.
-class progress_line
-{
-public:
+class progress_line {
+  public:
     progress_line() : start_(clock::now()), last_(start_) {}
 
-    void update(std::int64_t paths)
-    {
+    void update(std::int64_t paths) {
         auto now = clock::now();
         if (now - last_ < std::chrono::milliseconds(250))
             return;
         last_ = now;
         double seconds = std::chrono::duration<double>(now - start_).count();
         char line[96];
-        int n = std::snprintf(line, sizeof line, "\r%lld paths written, %.0f paths/s ", static_cast<long long>(paths),
+        int n = std::snprintf(line, sizeof line, "\r%lld paths written, %.0f paths/s ",
+                              static_cast<long long>(paths),
                               seconds > 0 ? static_cast<double>(paths) / seconds : 0.0);
         shown_ = true;
         write_stderr(line, n);
     }
 
-    ~progress_line()
-    {
+    ~progress_line() {
         if (shown_)
             write_stderr("\r\033[K", 4);
     }
 
-private:
+  private:
     using clock = std::chrono::steady_clock;
-    static void write_stderr(const char* text, int size)
-    {
+    static void write_stderr(const char* text, int size) {
         if (size > 0 && ::write(2, text, static_cast<std::size_t>(size)) < 0) {
             // The progress line is a courtesy; a failure to show it changes nothing.
         }
@@ -257,13 +254,11 @@ private:
     bool shown_ = false;
 };
 
-String describe_error(int error)
-{
+String describe_error(int error) {
     return std::strerror(error);
 }
 
-void write_reached_states(vorn_tpen_fichier& model, const std::vector<char>& reached)
-{
+void write_reached_states(vorn_tpen_fichier& model, const std::vector<char>& reached) {
     const vorn_tpen_etat* etats = model.ma_table_etats();
     const int n = model.nbr_etats();
     std::vector<int> found, missed;
@@ -280,8 +275,7 @@ void write_reached_states(vorn_tpen_fichier& model, const std::vector<char>& rea
 
 } // namespace
 
-int run_walkforge(const std::vector<String>& args)
-{
+int run_walkforge(const std::vector<String>& args) {
     command_line line = read_command_line(args);
     for (const run_message& message : line.messages)
         show(message);
@@ -298,12 +292,14 @@ int run_walkforge(const std::vector<String>& args)
         return check.exit_status;
     }
 
-    path_graph graph = build_path_graph(check.outgoing, model->ma_table_transitions(), model->nbr_transitions(),
-                                        model->ma_table_etats(), model->nbr_etats(), model->ma_table_actions(),
-                                        model->nbr_actions());
-    if (settings.diameter == INT32_MAX && has_endless_path(graph, check.initial_state, settings.noloop)) {
-        show(model_fault("ERROR DETECTED:",
-                         " A cycle is reachable and the diameter is \"inf\": the enumeration would never end: aborted ..."));
+    path_graph graph =
+        build_path_graph(check.outgoing, model->ma_table_transitions(), model->nbr_transitions(),
+                         model->ma_table_etats(), model->nbr_etats(), model->ma_table_actions(),
+                         model->nbr_actions());
+    if (settings.diameter == INT32_MAX &&
+        has_endless_path(graph, check.initial_state, settings.noloop)) {
+        show(model_fault("ERROR DETECTED:", " A cycle is reachable and the diameter is \"inf\": "
+                                            "the enumeration would never end: aborted ..."));
         return 1;
     }
 
@@ -312,8 +308,9 @@ int run_walkforge(const std::vector<String>& args)
     if (to_file) {
         fd = ::open(settings.target_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) {
-            show(model_fault("ERROR DETECTED:", " Cannot open the target file \"" + settings.target_file +
-                                                    "\": " + describe_error(errno) + ": aborted ..."));
+            show(model_fault("ERROR DETECTED:",
+                             " Cannot open the target file \"" + settings.target_file +
+                                 "\": " + describe_error(errno) + ": aborted ..."));
             return 1;
         }
     } else {
@@ -345,8 +342,10 @@ int run_walkforge(const std::vector<String>& args)
     if (to_file && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        String where = to_file ? "the target file \"" + settings.target_file + "\"" : String("the standard output");
-        show(model_fault("ERROR DETECTED:", " Cannot write " + where + ": " + describe_error(error) + ": aborted ..."));
+        String where = to_file ? "the target file \"" + settings.target_file + "\""
+                               : String("the standard output");
+        show(model_fault("ERROR DETECTED:", " Cannot write " + where + ": " +
+                                                describe_error(error) + ": aborted ..."));
         return 1;
     }
     if (settings.show_states)

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<String> args(argv + 1, argv + argc);
     // exit, not return: streams are flushed and the model is left to the process end.
     std::exit(run_walkforge(args));

@@ -23,23 +23,22 @@ extern char** environ;
 
 namespace {
 
-struct run_result
-{
+struct run_result {
     int status = -1;
     double seconds = 0;
     long peak_kib = 0;
 };
 
 /// Runs argv with standard output sent to out_path; measures wall time and peak resident memory.
-run_result run(const std::vector<std::string>& args, const std::string& out_path)
-{
+run_result run(const std::vector<std::string>& args, const std::string& out_path) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     run_result result;
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
@@ -50,7 +49,8 @@ run_result run(const std::vector<std::string>& args, const std::string& out_path
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peak_kib = usage.ru_maxrss;
     posix_spawn_file_actions_destroy(&actions);
@@ -58,18 +58,18 @@ run_result run(const std::vector<std::string>& args, const std::string& out_path
 }
 
 /// The header of a basic model with these actions; the caller appends states and transitions.
-std::string header(const std::string& name, int actions)
-{
-    std::string text = "Name: " + name + " : basic_model:;\nType:\n;\nInput:\n;\nSensor:\n;\nOutput:\n;\n"
-                       "Local:\n;\nVariable:\n;\nRun:\n;\nFunction:\n;\nConstant:\n;\nPre:\n;\nAction:\n";
+std::string header(const std::string& name, int actions) {
+    std::string text =
+        "Name: " + name +
+        " : basic_model:;\nType:\n;\nInput:\n;\nSensor:\n;\nOutput:\n;\n"
+        "Local:\n;\nVariable:\n;\nRun:\n;\nFunction:\n;\nConstant:\n;\nPre:\n;\nAction:\n";
     for (int a = 0; a < actions; ++a)
         text += (a ? ",\n\"a" : "\"a") + std::to_string(a) + "\"";
     return text + "\n;\n";
 }
 
 /// One state with ten self-loops: 10^d paths at diameter d.
-void write_fan_model(const std::string& path)
-{
+void write_fan_model(const std::string& path) {
     std::string text = header("fan", 1) + "Star:\nNS: \"S\" 0 0 : -1 : 0\n;\nTransition:\n";
     text += "From: -1 To: 0 By: : 0 0 0 \"1\" / ";
     for (int t = 0; t < 10; ++t)
@@ -77,43 +77,40 @@ void write_fan_model(const std::string& path)
     std::ofstream(path) << text << "\n;\n";
 }
 
-/// Twenty states with three transitions each to random states (fixed seed): 3^12 paths at diameter 12.
-void write_random_model(const std::string& path)
-{
+/// Twenty states with three transitions each to random states (fixed seed): 3^12 paths at
+/// diameter 12.
+void write_random_model(const std::string& path) {
     std::mt19937 random(20240917u);
     const int states = 20, actions = 8;
     std::string text = header("random", actions) + "Star:\n";
     for (int s = 0; s < states; ++s)
-        text += (s ? ",\nNS: \"s" : "NS: \"s") + std::to_string(s) + "\" 0 0 : -1 : " +
-                std::to_string(random() % actions);
+        text += (s ? ",\nNS: \"s" : "NS: \"s") + std::to_string(s) +
+                "\" 0 0 : -1 : " + std::to_string(random() % actions);
     text += "\n;\nTransition:\nFrom: -1 To: 0 By: : 0 0 0 \"1\" / ";
     for (int s = 0; s < states; ++s) {
         for (int k = 0; k < 3; ++k) {
             int target = static_cast<int>(random() % states);
-            text += ",\nFrom: " + std::to_string(s) + " To: " + std::to_string(target) + " By: : 0 0 0 \"in" +
-                    std::to_string(random() % 10) + "\" / " +
+            text += ",\nFrom: " + std::to_string(s) + " To: " + std::to_string(target) +
+                    " By: : 0 0 0 \"in" + std::to_string(random() % 10) + "\" / " +
                     std::to_string(random() % actions);
         }
     }
     std::ofstream(path) << text << "\n;\n";
 }
 
-long file_size(const std::string& path)
-{
-    struct stat st{};
+long file_size(const std::string& path) {
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s WALKFORGE [WORK_DIR]\n", argv[0]);
         return 2;
@@ -143,12 +140,13 @@ int main(int argc, char** argv)
     run_result small = run({walkforge, "fan", "4"}, "/dev/null");
     run_result large = run({walkforge, "fan", "7"}, "/dev/null");
     std::printf("\n1. peak memory, paths to /dev/null (one state, ten self-loops)\n");
-    std::printf("   10^4 paths (diameter 4): %8.3f s  peak %6ld KiB  status %d\n", small.seconds, small.peak_kib,
-                small.status);
-    std::printf("   10^7 paths (diameter 7): %8.3f s  peak %6ld KiB  status %d\n", large.seconds, large.peak_kib,
-                large.status);
+    std::printf("   10^4 paths (diameter 4): %8.3f s  peak %6ld KiB  status %d\n", small.seconds,
+                small.peak_kib, small.status);
+    std::printf("   10^7 paths (diameter 7): %8.3f s  peak %6ld KiB  status %d\n", large.seconds,
+                large.peak_kib, large.status);
     std::printf("   peak ratio large/small: %.3f\n",
-                static_cast<double>(large.peak_kib) / static_cast<double>(std::max(1L, small.peak_kib)));
+                static_cast<double>(large.peak_kib) /
+                    static_cast<double>(std::max(1L, small.peak_kib)));
 
     write_random_model("random.vorn");
     std::vector<double> tool_times, copy_times;
@@ -166,11 +164,13 @@ int main(int argc, char** argv)
     }
     double tool_time = median(tool_times), copy_time = median(copy_times);
     std::printf("\n2. 20 states x 3 random transitions, diameter 12, median of 3 rounds\n");
-    std::printf("   output: %ld bytes (copy %ld bytes)\n", file_size("out.txt"), file_size("copy.txt"));
+    std::printf("   output: %ld bytes (copy %ld bytes)\n", file_size("out.txt"),
+                file_size("copy.txt"));
     std::printf("   walkforge -targetfile out.txt: %.3f s  peak %ld KiB\n", tool_time, peak);
     std::printf("   cat out.txt > copy.txt:        %.3f s\n", copy_time);
     std::printf("   ratio: %.2f (goal <= 2)\n", tool_time / copy_time);
-    for (const char* name : {"out.txt", "copy.txt", "fan.vorn", "fan.vorn.log", "random.vorn", "random.vorn.log"})
+    for (const char* name :
+         {"out.txt", "copy.txt", "fan.vorn", "fan.vorn.log", "random.vorn", "random.vorn.log"})
         std::remove(name);
     if (own_folder)
         rmdir(work.c_str());

@@ -6,6 +6,7 @@
 # Compares standard output, standard error and the status exactly with
 # DATA_DIR/CASE.out, DATA_DIR/CASE.err (a missing file means empty) and STATUS,
 # then out.txt with DATA_DIR/CASE.target, or with "precious" when there is none.
+# E2E_MODELS names a further folder of models to copy (the shipped examples).
 set -u
 walkforge="$1"; data="$2"; name="$3"; status="$4"
 shift 4
@@ -13,6 +14,7 @@ shift 4
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$data"/*.vorn "$work"/
+if [ -n "${E2E_MODELS:-}" ]; then cp "$E2E_MODELS"/*.vorn "$work"/; fi
 printf 'precious\n' > "$work/out.txt"
 ln -s /dev/full "$work/full"
 mkdir "$work/adir"

@@ -12,8 +12,7 @@ namespace {
 
 const String rule = "------------------------------------------------\n";
 
-TEST(Enumeration, WorkedExampleDiameter3)
-{
+TEST(Enumeration, WorkedExampleDiameter3) {
     std::int64_t count = 0;
     EXPECT_EQ(report(worked_example(), 3, false, nullptr, &count),
               "PATH: 1\n- go  ---> open ring \n- wait  ---> ring \n- wait  ---> ring \n" + rule +
@@ -22,60 +21,61 @@ TEST(Enumeration, WorkedExampleDiameter3)
     EXPECT_EQ(count, 3);
 }
 
-TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter)
-{
-    EXPECT_EQ(report(worked_example(), 3, true), "PATH: 1\n- go  ---> open ring \n- stop\n- go  ---> open ring \n" + rule);
-    EXPECT_EQ(report(worked_example(), 2, true), "PATH: 1\n- go  ---> open ring \n- wait  ---> ring \n" + rule +
-                                                     "PATH: 2\n- go  ---> open ring \n- stop\n" + rule);
+TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
+    EXPECT_EQ(report(worked_example(), 3, true),
+              "PATH: 1\n- go  ---> open ring \n- stop\n- go  ---> open ring \n" + rule);
+    EXPECT_EQ(report(worked_example(), 2, true),
+              "PATH: 1\n- go  ---> open ring \n- wait  ---> ring \n" + rule +
+                  "PATH: 2\n- go  ---> open ring \n- stop\n" + rule);
 }
 
-TEST(Enumeration, DeadEndGivesIncompletePathFirst)
-{
+TEST(Enumeration, DeadEndGivesIncompletePathFirst) {
     String text = report(worked_example(true), 3);
-    EXPECT_EQ(text.substr(0, 35 + rule.size()), "PATH (incomplete): 1\n- jam\n" + rule + "PATH: 2\n");
+    EXPECT_EQ(text.substr(0, 35 + rule.size()),
+              "PATH (incomplete): 1\n- jam\n" + rule + "PATH: 2\n");
 }
 
-TEST(Enumeration, DiameterOneListsInitialTransitionsHighestFirst)
-{
+TEST(Enumeration, DiameterOneListsInitialTransitionsHighestFirst) {
     EXPECT_EQ(report(worked_example(true), 1),
               "PATH: 1\n- jam\n" + rule + "PATH: 2\n- go  ---> open ring \n" + rule);
 }
 
-TEST(Enumeration, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAtIt)
-{
+TEST(Enumeration, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAtIt) {
     // State 0 -> 1 by a, then 1 has b (no target) and c back to 0.
-    auto model = make_model({"x", "y"}, {{"A", {}}, {"B", {}}},
-                            {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, -1, "b", {0}}, {1, 0, "c", {}}});
+    auto model =
+        make_model({"x", "y"}, {{"A", {}}, {"B", {}}},
+                   {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, -1, "b", {0}}, {1, 0, "c", {}}});
     EXPECT_EQ(report(model, 3), "PATH: 1\n- a\n- c\n- a\n" + rule);
-    EXPECT_EQ(report(model, 2), "PATH: 1\n- a\n- c\n" + rule + "PATH: 2\n- a\n- b  ---> x \n" + rule);
+    EXPECT_EQ(report(model, 2),
+              "PATH: 1\n- a\n- c\n" + rule + "PATH: 2\n- a\n- b  ---> x \n" + rule);
 }
 
-TEST(Enumeration, LineDetails)
-{
+TEST(Enumeration, LineDetails) {
     // Same action on the transition and the entered state; empty receptivity.
-    auto model = make_model({"bell"}, {{"A", {}}, {"B", {0}}}, {{-1, 0, "1", {}}, {0, 1, "", {0}}, {0, 1, "", {}}});
-    EXPECT_EQ(report(model, 1), "PATH: 1\n-   ---> bell \n" + rule + "PATH: 2\n-   ---> bell bell \n" + rule);
+    auto model = make_model({"bell"}, {{"A", {}}, {"B", {0}}},
+                            {{-1, 0, "1", {}}, {0, 1, "", {0}}, {0, 1, "", {}}});
+    EXPECT_EQ(report(model, 1),
+              "PATH: 1\n-   ---> bell \n" + rule + "PATH: 2\n-   ---> bell bell \n" + rule);
 }
 
-TEST(Enumeration, InitialStateWithoutOutgoingTransitionWritesNothing)
-{
+TEST(Enumeration, InitialStateWithoutOutgoingTransitionWritesNothing) {
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}});
     std::int64_t count = -1;
     EXPECT_EQ(report(model, 5, false, nullptr, &count), "");
     EXPECT_EQ(count, 0);
 }
 
-TEST(Enumeration, AfficheTransitionWritesTheLineWithoutBreak)
-{
+TEST(Enumeration, AfficheTransitionWritesTheLineWithoutBreak) {
     auto model = worked_example();
     std::ostringstream out;
-    affiche_transition(out, 1, model.ma_table_transitions(), model.ma_table_etats(), model.ma_table_actions());
-    affiche_transition(out, 2, model.ma_table_transitions(), model.ma_table_etats(), model.ma_table_actions());
+    affiche_transition(out, 1, model.ma_table_transitions(), model.ma_table_etats(),
+                       model.ma_table_actions());
+    affiche_transition(out, 2, model.ma_table_transitions(), model.ma_table_etats(),
+                       model.ma_table_actions());
     EXPECT_EQ(out.str(), "- go  ---> open ring - stop");
 }
 
-TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths)
-{
+TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths) {
     // Under no-loop the only path through C ends with its self-loop and is dropped.
     auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}},
                             {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {2, 2, "c", {}}});
@@ -86,51 +86,61 @@ TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths)
     EXPECT_EQ(reached, (std::vector<char>{1, 1, 1, 0}));
 }
 
-TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder)
-{
+TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
     // Two transitions per step: 2^12 paths, numbered in depth-first order.
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
     std::int64_t count = 0;
     String text = report(model, 12, false, nullptr, &count);
     EXPECT_EQ(count, 4096);
     EXPECT_EQ(text.substr(0, 8), "PATH: 1\n");
-    EXPECT_NE(text.find("PATH: 4096\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n"), String::npos);
+    EXPECT_NE(text.find("PATH: 4096\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n"),
+              String::npos);
     EXPECT_EQ(text.find("PATH: 4097"), String::npos);
 }
 
-struct endless_case
-{
+struct endless_case {
     const char* name;
     std::vector<transition_spec> transitions;
     bool noloop;
     bool endless;
 };
 
-TEST(Enumeration, EndlessPathDetection)
-{
+TEST(Enumeration, EndlessPathDetection) {
     const std::vector<endless_case> cases{
         {"self-loop", {{-1, 0, "1", {}}, {0, 0, "a", {}}}, false, true},
         {"self-loop under no-loop", {{-1, 0, "1", {}}, {0, 0, "a", {}}}, true, false},
-        {"two-state cycle under no-loop", {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 0, "b", {}}}, true, true},
+        {"two-state cycle under no-loop",
+         {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 0, "b", {}}},
+         true,
+         true},
         {"unreachable cycle", {{-1, 0, "1", {}}, {0, 1, "a", {}}, {2, 2, "b", {}}}, false, false},
-        {"chain into a dead end", {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 2, "b", {}}}, false, false},
-        {"cycle behind a chain", {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 2, "b", {}}, {2, 1, "c", {}}}, false, true},
+        {"chain into a dead end",
+         {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 2, "b", {}}},
+         false,
+         false},
+        {"cycle behind a chain",
+         {{-1, 0, "1", {}}, {0, 1, "a", {}}, {1, 2, "b", {}}, {2, 1, "c", {}}},
+         false,
+         true},
         {"transition without target", {{-1, 0, "1", {}}, {0, -1, "a", {}}}, false, false},
-        {"diamond without cycle", {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {1, 2, "c", {}}}, false, false},
+        {"diamond without cycle",
+         {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {1, 2, "c", {}}},
+         false,
+         false},
     };
     for (const endless_case& c : cases) {
         auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}}, c.transitions);
         model_check check = check_model(model);
         ASSERT_FALSE(check.fault) << c.name;
-        path_graph graph = build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                                            model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                                            model.nbr_actions());
+        path_graph graph =
+            build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
+                             model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
+                             model.nbr_actions());
         EXPECT_EQ(has_endless_path(graph, check.initial_state, c.noloop), c.endless) << c.name;
     }
 }
 
-TEST(PathOutput, ReportsAFailedWrite)
-{
+TEST(PathOutput, ReportsAFailedWrite) {
     int fd = ::open("/dev/full", O_WRONLY);
     if (fd < 0)
         GTEST_SKIP() << "no /dev/full";
@@ -146,8 +156,7 @@ TEST(PathOutput, ReportsAFailedWrite)
     ::close(fd);
 }
 
-TEST(PathOutput, KeepsTheBytesInOrderWhateverTheirSizes)
-{
+TEST(PathOutput, KeepsTheBytesInOrderWhateverTheirSizes) {
     String expected;
     String text = capture([&](int fd) {
         path_output out(fd, 8);

@@ -12,14 +12,12 @@
 
 namespace tool_test {
 
-struct state_spec
-{
+struct state_spec {
     String name;
     std::list<int> actions;
 };
 
-struct transition_spec
-{
+struct transition_spec {
     int source;
     int target;
     String receptivity;
@@ -27,12 +25,12 @@ struct transition_spec
 };
 
 /// A basic automaton with these actions, states and transitions, loaded as the reader does.
-inline vorn_tpen_fichier make_model(const std::list<String>& actions, const std::vector<state_spec>& states,
-                                    const std::vector<transition_spec>& transitions, int kind = 0)
-{
+inline vorn_tpen_fichier make_model(const std::list<String>& actions,
+                                    const std::vector<state_spec>& states,
+                                    const std::vector<transition_spec>& transitions, int kind = 0) {
     String name = "m";
-    vorn_tpen_fichier model(&name, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, &actions);
+    vorn_tpen_fichier model(&name, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, &actions);
     std::list<vorn_tpen_etat> etats;
     for (const state_spec& s : states)
         etats.emplace_back(1, &s.name, 0.0, 0.0, vorn_run_instance(), &s.actions);
@@ -46,8 +44,7 @@ inline vorn_tpen_fichier make_model(const std::list<String>& actions, const std:
 }
 
 /// The lift: state 0 "A" without actions, state 1 "B" ringing; go, stop and wait.
-inline vorn_tpen_fichier worked_example(bool dead_end = false)
-{
+inline vorn_tpen_fichier worked_example(bool dead_end = false) {
     std::vector<state_spec> states{{"A", {}}, {"B", {1}}};
     std::vector<transition_spec> transitions{
         {-1, 0, "1", {}}, {0, 1, "go", {0}}, {1, 0, "stop", {}}, {1, 1, "wait", {}}};
@@ -59,9 +56,7 @@ inline vorn_tpen_fichier worked_example(bool dead_end = false)
 }
 
 /// Everything written to a temporary file while `write` runs on its descriptor.
-template <class Write>
-String capture(Write write)
-{
+template <class Write> String capture(Write write) {
     std::FILE* file = std::tmpfile();
     write(fileno(file));
     std::fflush(file);
@@ -77,12 +72,11 @@ String capture(Write write)
 
 /// The report of a checked model, as walkforge writes it.
 inline String report(const vorn_tpen_fichier& model, int diameter, bool noloop = false,
-                     std::vector<char>* reached = nullptr, std::int64_t* count = nullptr)
-{
+                     std::vector<char>* reached = nullptr, std::int64_t* count = nullptr) {
     model_check check = check_model(model);
-    path_graph graph = build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                                        model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                                        model.nbr_actions());
+    path_graph graph = build_path_graph(
+        check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
+        model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(), model.nbr_actions());
     enumeration_options options;
     options.diameter = diameter;
     options.noloop = noloop;

@@ -10,17 +10,18 @@ namespace {
 
 const String syntax = "walkforge <filename> <diameter> [-state] [-noloop] [-targetfile <filename>]";
 
-struct refused_case
-{
+struct refused_case {
     std::vector<String> args;
     int status;
-    String text;  // the last message
+    String text; // the last message
 };
 
-TEST(CommandLine, RefusedOrFinishedRuns)
-{
+TEST(CommandLine, RefusedOrFinishedRuns) {
     const std::vector<refused_case> cases{
-        {{}, 0, "missing input filename in parameter !\nsyntax :\n\n   " + syntax + "\n\n\n   or walkforge -v\n\n   or walkforge -h"},
+        {{},
+         0,
+         "missing input filename in parameter !\nsyntax :\n\n   " + syntax +
+             "\n\n\n   or walkforge -v\n\n   or walkforge -h"},
         {{"-v"}, 0, "walkforge : version  0.2.1"},
         {{"lift"}, 1, "Unknown option!\n\n  syntax:\n\n         " + syntax + "\n"},
         {{"lift", "0"}, 1, "\"0\" is not a correct value for the diameter!"},
@@ -28,11 +29,15 @@ TEST(CommandLine, RefusedOrFinishedRuns)
         {{"lift", ""}, 1, "\"\" is not a correct value for the diameter!"},
         {{"lift", "4294967297"}, 1, "\"4294967297\" is not a correct value for the diameter!"},
         {{"lift", "-2147483649"}, 1, "\"-2147483649\" is not a correct value for the diameter!"},
-        {{"lift", "3", "-targetfile"}, 1, "Option error!\n\n target filename not found:\n         " + syntax + "\n"},
+        {{"lift", "3", "-targetfile"},
+         1,
+         "Option error!\n\n target filename not found:\n         " + syntax + "\n"},
         {{"lift", "3", "-targetfile", "/tmp/x"}, 1, "\"/tmp/x\" is not a correct name for a file!"},
         {{"lift", "3", "-targetfile", "9x"}, 1, "\"9x\" is not a correct name for a file!"},
         {{"lift", "3", "-targetfile", ""}, 1, "\"\" is not a correct name for a file!"},
-        {{"lift", "3", "-foo", "-targetfile"}, 1, "Option error!\n\n target filename not found:\n         " + syntax + "\n"},
+        {{"lift", "3", "-foo", "-targetfile"},
+         1,
+         "Option error!\n\n target filename not found:\n         " + syntax + "\n"},
     };
     for (const refused_case& c : cases) {
         command_line line = read_command_line(c.args);
@@ -43,8 +48,7 @@ TEST(CommandLine, RefusedOrFinishedRuns)
     }
 }
 
-TEST(CommandLine, HelpCreditsNoPersonAndEndsWithTheNote)
-{
+TEST(CommandLine, HelpCreditsNoPersonAndEndsWithTheNote) {
     command_line line = read_command_line({"-h"});
     ASSERT_EQ(line.messages.size(), 1u);
     EXPECT_EQ(line.messages[0].kind, message_kind::help);
@@ -57,10 +61,9 @@ TEST(CommandLine, HelpCreditsNoPersonAndEndsWithTheNote)
     EXPECT_TRUE(text.ends_with("         encodable by an signed integer (inf value) \n"));
 }
 
-TEST(CommandLine, SettingsAndOptionsInAnyOrder)
-{
-    command_line line = read_command_line({"-h", "inf", "-targetfile", "a.txt", "-foo", "-noloop", "-state",
-                                           "-targetfile", "b.txt"});
+TEST(CommandLine, SettingsAndOptionsInAnyOrder) {
+    command_line line = read_command_line(
+        {"-h", "inf", "-targetfile", "a.txt", "-foo", "-noloop", "-state", "-targetfile", "b.txt"});
     EXPECT_FALSE(line.exit_status);
     ASSERT_EQ(line.messages.size(), 1u);
     EXPECT_EQ(line.messages[0].text, "Unknown option \"-foo\"!\n\n   skiping ...");
@@ -69,52 +72,52 @@ TEST(CommandLine, SettingsAndOptionsInAnyOrder)
     EXPECT_EQ(s.diameter, INT_MAX);
     EXPECT_TRUE(s.noloop);
     EXPECT_TRUE(s.show_states);
-    EXPECT_EQ(s.target_file, "b.txt");  // the last name wins
+    EXPECT_EQ(s.target_file, "b.txt"); // the last name wins
 }
 
-TEST(CommandLine, DiameterKeepsTheDigitByDigitReading)
-{
-    EXPECT_EQ(read_command_line({"m", "Inf"}).settings.diameter, 0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48));
+TEST(CommandLine, DiameterKeepsTheDigitByDigitReading) {
+    EXPECT_EQ(read_command_line({"m", "Inf"}).settings.diameter,
+              0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48));
     EXPECT_EQ(read_command_line({"m", "12a"}).settings.diameter, 169);
     EXPECT_EQ(read_command_line({"m", "2147483647"}).settings.diameter, INT_MAX);
 }
 
-struct model_case
-{
+struct model_case {
     const char* name;
     vorn_tpen_fichier model;
     String title;
     String detail;
 };
 
-TEST(ModelCheck, Faults)
-{
+TEST(ModelCheck, Faults) {
     const std::vector<state_spec> two{{"A", {}}, {"B", {}}};
     const std::vector<model_case> cases{
         {"light esterel", make_model({}, two, {{-1, 0, "1", {}}}, 2), "BAD MODEL OF AUTOMATON!",
          " -->  Awaited: \"Basic automaton\""},
         {"no state", make_model({}, {}, {}), "INCOMPLETE OR BAD AUTOMATON:", " No state detected!"},
-        {"no transition", make_model({}, two, {}), "ERROR DETECTED:", " No initial states: aborted ..."},
-        {"initial without target", make_model({}, two, {{-1, -1, "1", {}}}), "ERROR DETECTED:",
-         " No initial states: aborted ..."},
-        {"two initials", make_model({}, two, {{-1, 0, "1", {}}, {0, 1, "a", {}}, {-1, 1, "1", {}}}), "ERROR DETECTED:",
-         " Several initial states: aborted ..."},
-        {"two initials, first without target", make_model({}, two, {{-1, -1, "1", {}}, {-1, 1, "1", {}}}),
+        {"no transition", make_model({}, two, {}),
+         "ERROR DETECTED:", " No initial states: aborted ..."},
+        {"initial without target", make_model({}, two, {{-1, -1, "1", {}}}),
+         "ERROR DETECTED:", " No initial states: aborted ..."},
+        {"two initials", make_model({}, two, {{-1, 0, "1", {}}, {0, 1, "a", {}}, {-1, 1, "1", {}}}),
+         "ERROR DETECTED:", " Several initial states: aborted ..."},
+        {"two initials, first without target",
+         make_model({}, two, {{-1, -1, "1", {}}, {-1, 1, "1", {}}}),
          "ERROR DETECTED:", " Several initial states: aborted ..."},
         {"source -2", make_model({}, two, {{-1, 0, "1", {}}, {-2, 1, "a", {}}}), "INTERNAL ERROR",
          " Bad id about a state: aborted ..."},
-        {"source = state count", make_model({}, two, {{-1, 0, "1", {}}, {2, 1, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"target = state count", make_model({}, two, {{-1, 0, "1", {}}, {0, 2, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
+        {"source = state count", make_model({}, two, {{-1, 0, "1", {}}, {2, 1, "a", {}}}),
+         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
+        {"target = state count", make_model({}, two, {{-1, 0, "1", {}}, {0, 2, "a", {}}}),
+         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
         {"initial target out of range", make_model({}, two, {{-1, 7, "1", {}}}), "INTERNAL ERROR",
          " Bad id about a state: aborted ..."},
         {"target -2", make_model({}, two, {{-1, 0, "1", {}}, {0, -2, "a", {}}}), "INTERNAL ERROR",
          " Bad id about a state: aborted ..."},
         {"state action", make_model({"x"}, {{"A", {0, 1}}}, {{-1, 0, "1", {}}}), "INTERNAL ERROR",
          " Bad id about an action: aborted ..."},
-        {"transition action", make_model({"x"}, two, {{-1, 0, "1", {}}, {0, 1, "a", {-1}}}), "INTERNAL ERROR",
-         " Bad id about an action: aborted ..."},
+        {"transition action", make_model({"x"}, two, {{-1, 0, "1", {}}, {0, 1, "a", {-1}}}),
+         "INTERNAL ERROR", " Bad id about an action: aborted ..."},
     };
     for (const model_case& c : cases) {
         model_check check = check_model(c.model);
@@ -126,8 +129,7 @@ TEST(ModelCheck, Faults)
     }
 }
 
-TEST(ModelCheck, OutgoingListsLeaveInitialTransitionsOut)
-{
+TEST(ModelCheck, OutgoingListsLeaveInitialTransitionsOut) {
     model_check check = check_model(worked_example(true));
     ASSERT_FALSE(check.fault);
     EXPECT_EQ(check.initial_state, 0);
