@@ -269,10 +269,19 @@ TEST_F(Gui, BigMessagesSaveWritesTheTextByteForByte) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(Gui, BrowserShorthands) {
+TEST_F(Gui, WidgetShorthands) {
     Fl_Window window(200, 200);
-    Fl_Browser browser(0, 0, 200, 200);
+    Fl_Browser browser(0, 0, 200, 100);
+    Fl_Input input(0, 100, 200, 30);
+    String label = "name 100%";
+    Fl_FormsText* text = fl_add_Stext(FL_NO_BOX, 0, 150, 200, 30, label);
     window.end();
+    label = "changed";
+    EXPECT_EQ(text->parent(), &window);
+    EXPECT_STREQ(text->label(), "name 100%");
+    fl_set_Sinput(&input, "typed");
+    EXPECT_STREQ(input.value(), "typed");
+
     EXPECT_TRUE(fl_add_browser_Sline_if_new(&browser, "alpha"));
     EXPECT_FALSE(fl_add_browser_Sline_if_new(&browser, "alpha"));
     EXPECT_TRUE(fl_add_browser_Sline_if_new(&browser, "alph"));
