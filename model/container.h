@@ -126,6 +126,7 @@ class vorn_tpen_fichier {
   void add_fin_etat(const vorn_tpen_etat& etat);
   /// The state table becomes these states; nothing else changes.
   void parse_etats(const std::list<vorn_tpen_etat>& etats);
+  /// As above, emptying the list as it goes (a big model is not held twice).
   void parse_etats(std::list<vorn_tpen_etat>&& etats);
 
   // Transitions.
@@ -143,6 +144,7 @@ class vorn_tpen_fichier {
   /// otherwise there are exactly as many as transitions. Pre and post lists
   /// are left alone.
   void parse_transitions(const std::list<vorn_tpen_transition>& transitions);
+  /// As above, emptying the list as it goes (a big model is not held twice).
   void parse_transitions(std::list<vorn_tpen_transition>&& transitions);
 
   // Derived structure, refreshed after loading and editing.
@@ -167,8 +169,6 @@ class vorn_tpen_fichier {
   static const T* table_of(const std::vector<T>& table) {
     return table.empty() ? nullptr : table.data();
   }
-  template <class List>
-  void assign_transitions(List&& transitions);
 
   std::vector<vorn_tpen_etat> etats_;
   int nbr_transitions_ = 0;

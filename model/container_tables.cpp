@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <type_traits>
 
 #include "model/container.h"
 #include "model/report.h"
@@ -32,6 +31,16 @@ int ident_variable(const std::vector<vorn_declaration_variables>& table, const S
   for (std::size_t i = 0; i < table.size(); ++i)
     if (table[i].nom() == nom) return static_cast<int>(i);
   return -1;
+}
+
+// Moves the records over one at a time, releasing each list node as it
+// goes, so that a big model is not held twice at the peak.
+template <class T>
+void drain_into(std::list<T>& from, std::vector<T>& to) {
+  while (!from.empty()) {
+    to.push_back(std::move(from.front()));
+    from.pop_front();
+  }
 }
 
 }  // namespace
@@ -227,8 +236,9 @@ void vorn_tpen_fichier::parse_etats(const std::list<vorn_tpen_etat>& etats) {
 }
 
 void vorn_tpen_fichier::parse_etats(std::list<vorn_tpen_etat>&& etats) {
-  etats_.assign(std::make_move_iterator(etats.begin()), std::make_move_iterator(etats.end()));
-  etats.clear();
+  std::vector<vorn_tpen_etat>().swap(etats_);
+  etats_.reserve(etats.size());
+  drain_into(etats, etats_);
 }
 
 // ---- Transitions ----------------------------------------------------------------------------
@@ -253,33 +263,28 @@ void vorn_tpen_fichier::add_fin_transition(const vorn_tpen_transition& transitio
   update_simple_connexite();
 }
 
-template <class List>
-void vorn_tpen_fichier::assign_transitions(List&& transitions) {
+void vorn_tpen_fichier::parse_transitions(const std::list<vorn_tpen_transition>& transitions) {
   const int n = static_cast<int>(transitions.size());
   nbr_transitions_ = n;
   if (n < nbr_transitions_possibles()) {
-    if constexpr (std::is_rvalue_reference_v<List&&>)
-      std::move(transitions.begin(), transitions.end(), transitions_.begin());
-    else
-      std::copy(transitions.begin(), transitions.end(), transitions_.begin());
+    std::copy(transitions.begin(), transitions.end(), transitions_.begin());
     return;
   }
   // The table is rebuilt with exactly as many slots as transitions.
-  std::vector<vorn_tpen_transition> table;
-  table.reserve(n);
-  if constexpr (std::is_rvalue_reference_v<List&&>)
-    table.assign(std::make_move_iterator(transitions.begin()),
-                 std::make_move_iterator(transitions.end()));
-  else
-    table.assign(transitions.begin(), transitions.end());
-  transitions_ = std::move(table);
-}
-
-void vorn_tpen_fichier::parse_transitions(const std::list<vorn_tpen_transition>& transitions) {
-  assign_transitions(transitions);
+  transitions_.assign(transitions.begin(), transitions.end());
 }
 
 void vorn_tpen_fichier::parse_transitions(std::list<vorn_tpen_transition>&& transitions) {
-  assign_transitions(std::move(transitions));
-  transitions.clear();
+  const int n = static_cast<int>(transitions.size());
+  nbr_transitions_ = n;
+  if (n < nbr_transitions_possibles()) {
+    for (int i = 0; i < n; ++i) {
+      transitions_[i] = std::move(transitions.front());
+      transitions.pop_front();
+    }
+    return;
+  }
+  std::vector<vorn_tpen_transition>().swap(transitions_);
+  transitions_.reserve(n);
+  drain_into(transitions, transitions_);
 }

@@ -7,35 +7,49 @@
 
 namespace {
 
-// For every state, a run of neighbour identifiers in transition-id order,
-// stored end to end (compressed rows).
-struct Adjacency {
-  std::vector<int> start;  // state count + 1 offsets
-  std::vector<int> states;
+// Source and target of every transition, -1 for one that is not a state of
+// the table. One pass over the (large) transition records; everything else
+// works on these compact arrays.
+struct Endpoints {
+  std::vector<int> amont;
+  std::vector<int> aval;
 };
 
-// Neighbours over the transitions whose `from` endpoint is a valid state s
-// and whose `to` endpoint is a valid state: the `to` states, listed under s.
-template <class From, class To>
-Adjacency build_adjacency(const vorn_tpen_transition* transitions, int nbr_transitions,
-                          int nbr_etats, From from, To to) {
-  auto valid = [nbr_etats](int s) { return s >= 0 && s < nbr_etats; };
-  Adjacency adj;
-  adj.start.assign(nbr_etats + 1, 0);
+Endpoints endpoints_of(const vorn_tpen_transition* transitions, int nbr_transitions,
+                       int nbr_etats) {
+  auto state_or_none = [nbr_etats](int s) { return s >= 0 && s < nbr_etats ? s : -1; };
+  Endpoints e;
+  e.amont.resize(nbr_transitions);
+  e.aval.resize(nbr_transitions);
   for (int j = 0; j < nbr_transitions; ++j) {
-    int a = from(transitions[j]);
-    int b = to(transitions[j]);
-    if (valid(a) && valid(b)) ++adj.start[a + 1];
+    e.amont[j] = state_or_none(transitions[j].mon_ident_etat_amont());
+    e.aval[j] = state_or_none(transitions[j].mon_ident_etat_aval());
   }
-  for (int s = 0; s < nbr_etats; ++s) adj.start[s + 1] += adj.start[s];
-  adj.states.resize(adj.start[nbr_etats]);
-  std::vector<int> fill(adj.start.begin(), adj.start.end() - 1);
-  for (int j = 0; j < nbr_transitions; ++j) {
-    int a = from(transitions[j]);
-    int b = to(transitions[j]);
-    if (valid(a) && valid(b)) adj.states[fill[a]++] = b;
-  }
-  return adj;
+  return e;
+}
+
+// Values grouped by state, each group in transition-id order, stored end to
+// end: group s is values[start[s] .. start[s + 1]).
+struct Groups {
+  std::vector<int> start;
+  std::vector<int> values;
+};
+
+// Groups value(j) under state key[j] for every transition j with
+// key[j] != -1 and value(j) != -1.
+template <class Value>
+Groups group_by(const std::vector<int>& key, Value value, int nbr_etats) {
+  const int n = static_cast<int>(key.size());
+  Groups g;
+  g.start.assign(nbr_etats + 1, 0);
+  for (int j = 0; j < n; ++j)
+    if (key[j] != -1 && value(j) != -1) ++g.start[key[j] + 1];
+  for (int s = 0; s < nbr_etats; ++s) g.start[s + 1] += g.start[s];
+  g.values.resize(g.start[nbr_etats]);
+  std::vector<int> fill(g.start.begin(), g.start.end() - 1);
+  for (int j = 0; j < n; ++j)
+    if (key[j] != -1 && value(j) != -1) g.values[fill[key[j]]++] = value(j);
+  return g;
 }
 
 }  // namespace
@@ -43,46 +57,45 @@ Adjacency build_adjacency(const vorn_tpen_transition* transitions, int nbr_trans
 void vorn_tpen_fichier::raj_pre_post_transitions() { internal_raj_pre_post_transitions(); }
 
 void vorn_tpen_fichier::internal_raj_pre_post_transitions() {
+  // Grouping first, then copying each group into its state, touches every
+  // state once rather than once per transition.
   const int n = nbr_etats();
-  for (auto& etat : etats_) etat.clear_pre_post_transitions();
-  for (int j = 0; j < nbr_transitions_; ++j) {
-    const int amont = transitions_[j].mon_ident_etat_amont();
-    const int aval = transitions_[j].mon_ident_etat_aval();
-    if (amont >= 0 && amont < n) etats_[amont].add_post_transition(j);
-    if (aval >= 0 && aval < n) etats_[aval].add_pre_transition(j);
+  const Endpoints e = endpoints_of(transitions_.data(), nbr_transitions_, n);
+  auto identifier = [](int j) { return j; };
+  const Groups post = group_by(e.amont, identifier, n);
+  const Groups pre = group_by(e.aval, identifier, n);
+  for (int s = 0; s < n; ++s) {
+    vorn_tpen_etat& etat = etats_[s];
+    etat.post_.assign(post.values.begin() + post.start[s], post.values.begin() + post.start[s + 1]);
+    etat.pre_.assign(pre.values.begin() + pre.start[s], pre.values.begin() + pre.start[s + 1]);
   }
 }
 
 void vorn_tpen_fichier::update_simple_connexite() {
   if (modele_ == 0 || modele_ == -1) return;
   const int n = nbr_etats();
-  const vorn_tpen_transition* table = transitions_.data();
-  auto amont = [](const vorn_tpen_transition& t) { return t.mon_ident_etat_amont(); };
-  auto aval = [](const vorn_tpen_transition& t) { return t.mon_ident_etat_aval(); };
+  const Endpoints e = endpoints_of(transitions_.data(), nbr_transitions_, n);
   // Predecessors are queued before successors at each step, each group in
   // transition-id order.
-  const Adjacency predecessors = build_adjacency(table, nbr_transitions_, n, aval, amont);
-  const Adjacency successors = build_adjacency(table, nbr_transitions_, n, amont, aval);
+  const Groups predecessors = group_by(e.aval, [&](int j) { return e.amont[j]; }, n);
+  const Groups successors = group_by(e.amont, [&](int j) { return e.aval[j]; }, n);
 
   std::vector<std::vector<int>> composantes;
   std::vector<char> seen(n, 0);  // visited or queued
-  std::vector<int> queue;
-  queue.reserve(n);
   for (int i = 0; i < n; ++i) {
     if (seen[i]) continue;
-    std::vector<int> composante;
-    queue.clear();
-    queue.push_back(i);
+    // States leave the queue in the order they entered it, so the component
+    // is the queue itself, read from its head.
+    std::vector<int> composante{i};
     seen[i] = 1;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      const int s = queue[head];
-      composante.push_back(s);
-      for (const Adjacency* adj : {&predecessors, &successors})
+    for (std::size_t head = 0; head < composante.size(); ++head) {
+      const int s = composante[head];
+      for (const Groups* adj : {&predecessors, &successors})
         for (int k = adj->start[s]; k < adj->start[s + 1]; ++k) {
-          const int voisin = adj->states[k];
+          const int voisin = adj->values[k];
           if (!seen[voisin]) {
             seen[voisin] = 1;
-            queue.push_back(voisin);
+            composante.push_back(voisin);
           }
         }
     }

@@ -98,6 +98,9 @@ class vorn_tpen_etat {
   friend bool operator!=(const vorn_tpen_etat& a, const vorn_tpen_etat& b);
 
  private:
+  // The container refills the derived pre and post lists in bulk.
+  friend class vorn_tpen_fichier;
+
   int type_ = 1;
   double posx_ = 0.0;
   double posy_ = 0.0;
