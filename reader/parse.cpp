@@ -11,7 +11,8 @@
 
 namespace {
 
-// Trace files run to hundreds of megabytes for large models.
+// Large models run to tens of megabytes, their traces to hundreds.
+constexpr std::size_t model_buffer_size = 1 << 16;
 constexpr std::size_t trace_buffer_size = 1 << 16;
 
 }  // namespace
@@ -21,7 +22,10 @@ vorn_tpen_fichier* parse(String file_name)
   const String trace_name = file_name + ".log";
   std::cout << "reading " << file_name << '\n';
 
-  std::ifstream model_file(file_name, std::ios::in | std::ios::binary);
+  std::unique_ptr<char[]> model_buffer(new char[model_buffer_size]);
+  std::ifstream model_file;
+  model_file.rdbuf()->pubsetbuf(model_buffer.get(), model_buffer_size);
+  model_file.open(file_name, std::ios::in | std::ios::binary);
   std::unique_ptr<char[]> trace_buffer(new char[trace_buffer_size]);
   std::ofstream trace;
   trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
