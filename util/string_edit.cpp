@@ -56,8 +56,9 @@ String clever_substitute_space(const String& s, char c) {
 String next_record(const String& s, char separator, String& rest) {
     size_t k = s.find(separator);
     if (k == String::npos) {
+        String record = s; // s may be rest itself
         rest.clear();
-        return s;
+        return record;
     }
     String record = s.substr(0, k);
     rest = s.substr(k + 1);
@@ -74,15 +75,17 @@ String next_record(const String& s, const char* separators, String& rest, char& 
         }
     }
     found = ' ';
+    String record = s; // s may be rest itself
     rest.clear();
-    return s;
+    return record;
 }
 
 String last_record(const String& s, char separator, String& rest) {
     size_t k = s.rfind(separator);
     if (k == String::npos) {
+        String record = s; // s may be rest itself
         rest.clear();
-        return s;
+        return record;
     }
     String record = s.substr(0, k);
     rest = s.substr(k + 1);

@@ -67,6 +67,19 @@ TEST(Splitting, NextRecordWithSeparatorSet) {
     EXPECT_EQ(next_record("a,b", "", rest, found), "a,b");
 }
 
+// Walking a text record by record passes the same string as text and remainder.
+TEST(Splitting, RemainderMayBeTheText) {
+    String s = "a,b";
+    EXPECT_EQ(next_record(s, ',', s), "a");
+    EXPECT_EQ(next_record(s, ',', s), "b");
+    EXPECT_EQ(s, "");
+    char found = '?';
+    s = "x";
+    EXPECT_EQ(next_record(s, ",", s, found), "x");
+    s = "d/f";
+    EXPECT_EQ(last_record(s, ',', s), "d/f");
+}
+
 TEST(Splitting, LastRecord) {
     const RecordCase cases[] = {{"lib/bin/prog", "lib/bin", "prog"},
                                 {"/prog", "", "prog"},
