@@ -18,176 +18,174 @@
 /// Model kinds: -1 undefined, 0 basic automaton, 1 parallel automata,
 /// 2 light Esterel, 3 SyncCharts.
 class vorn_tpen_fichier {
- public:
-  using variables = std::list<vorn_declaration_variables>;
+  public:
+    using variables = std::list<vorn_declaration_variables>;
 
-  /// Empty model of undefined kind with 8 transition slots.
-  vorn_tpen_fichier();
-  /// The loader's form: each list becomes its table in order; no states,
-  /// 8 transition slots. A null pointer counts as an empty list.
-  vorn_tpen_fichier(const String* nom_module, int modele, const std::list<String>* types,
-                    const variables* inputs, const variables* sensors, const variables* outputs,
-                    const variables* locals, const variables* variables_,
-                    const std::list<vorn_declaration_progs>* progs,
-                    const std::list<vorn_declaration_functions>* functions,
-                    const std::list<vorn_declaration_constants>* constants,
-                    const std::list<vorn_declaration_pres>* pres,
-                    const std::list<String>* actions);
-  /// Deep copy, signature included (not restamped).
-  vorn_tpen_fichier(const vorn_tpen_fichier& other) = default;
-  vorn_tpen_fichier& operator=(const vorn_tpen_fichier& other) = default;
-  virtual ~vorn_tpen_fichier();
+    /// Empty model of undefined kind with 8 transition slots.
+    vorn_tpen_fichier();
+    /// The loader's form: each list becomes its table in order; no states,
+    /// 8 transition slots. A null pointer counts as an empty list.
+    vorn_tpen_fichier(const String* nom_module, int modele, const std::list<String>* types,
+                      const variables* inputs, const variables* sensors, const variables* outputs,
+                      const variables* locals, const variables* variables_,
+                      const std::list<vorn_declaration_progs>* progs,
+                      const std::list<vorn_declaration_functions>* functions,
+                      const std::list<vorn_declaration_constants>* constants,
+                      const std::list<vorn_declaration_pres>* pres,
+                      const std::list<String>* actions);
+    /// Deep copy, signature included (not restamped).
+    vorn_tpen_fichier(const vorn_tpen_fichier& other) = default;
+    vorn_tpen_fichier& operator=(const vorn_tpen_fichier& other) = default;
+    virtual ~vorn_tpen_fichier();
 
-  /// Removes every transition, state, declaration, type and action; back to
-  /// 8 default transition slots and no components. Module name, kind and
-  /// encapsulation stay.
-  void clear();
+    /// Removes every transition, state, declaration, type and action; back to
+    /// 8 default transition slots and no components. Module name, kind and
+    /// encapsulation stay.
+    void clear();
 
-  // Model-wide values.
-  virtual int mon_modele() const;
-  /// Sets the kind and drops or merges the declarations it does not support.
-  virtual void def_modele(int modele);
-  String mon_nom_module() const { return nom_module_; }
-  void def_nom_module(const String& nom);
-  void set_encapsulation() { encapsulated_ = true; }
-  bool encapsulated() const { return encapsulated_; }
-  /// Stamps the signature from the time of day (wraps in 32 bits).
-  void change_modif_signature();
-  int mon_modif_signature() const { return modif_signature_; }
+    // Model-wide values.
+    virtual int mon_modele() const;
+    /// Sets the kind and drops or merges the declarations it does not support.
+    virtual void def_modele(int modele);
+    String mon_nom_module() const { return nom_module_; }
+    void def_nom_module(const String& nom);
+    void set_encapsulation() { encapsulated_ = true; }
+    bool encapsulated() const { return encapsulated_; }
+    /// Stamps the signature from the time of day (wraps in 32 bits).
+    void change_modif_signature();
+    int mon_modif_signature() const { return modif_signature_; }
 
-  // Types.
-  int nbr_types() const { return static_cast<int>(types_.size()); }
-  String* ma_table_types() { return table_of(types_); }
-  /// Appends only a type not yet in the table; stamps in both cases.
-  void add_type(const String& type);
-  void add_type(const char* type);
+    // Types.
+    int nbr_types() const { return static_cast<int>(types_.size()); }
+    String* ma_table_types() { return table_of(types_); }
+    /// Appends only a type not yet in the table; stamps in both cases.
+    void add_type(const String& type);
+    void add_type(const char* type);
 
-  // Inputs.
-  int nbr_inputs() const { return static_cast<int>(inputs_.size()); }
-  vorn_declaration_variables* ma_table_inputs() { return table_of(inputs_); }
-  String nom_input(int i) const;
-  String type_input(int i) const;
-  void add_fin_input(const vorn_declaration_variables& input);
-  void efface_table_inputs();
-  /// Sorted names of the inputs of exactly this type.
-  std::set<String> ens_entrees(const String& type) const;
-  /// Inputs typed exactly "bool".
-  int nbr_inputs_bool() const;
+    // Inputs.
+    int nbr_inputs() const { return static_cast<int>(inputs_.size()); }
+    vorn_declaration_variables* ma_table_inputs() { return table_of(inputs_); }
+    String nom_input(int i) const;
+    String type_input(int i) const;
+    void add_fin_input(const vorn_declaration_variables& input);
+    void efface_table_inputs();
+    /// Sorted names of the inputs of exactly this type.
+    std::set<String> ens_entrees(const String& type) const;
+    /// Inputs typed exactly "bool".
+    int nbr_inputs_bool() const;
 
-  // Outputs.
-  int nbr_outputs() const { return static_cast<int>(outputs_.size()); }
-  vorn_declaration_variables* ma_table_outputs() { return table_of(outputs_); }
-  String nom_output(int i) const;
-  String type_output(int i) const;
-  int ident_output(const String& nom) const;
-  int ident_output(const char* nom) const;
-  void add_fin_output(const vorn_declaration_variables& output);
+    // Outputs.
+    int nbr_outputs() const { return static_cast<int>(outputs_.size()); }
+    vorn_declaration_variables* ma_table_outputs() { return table_of(outputs_); }
+    String nom_output(int i) const;
+    String type_output(int i) const;
+    int ident_output(const String& nom) const;
+    int ident_output(const char* nom) const;
+    void add_fin_output(const vorn_declaration_variables& output);
 
-  // Locals.
-  int nbr_locals() const { return static_cast<int>(locals_.size()); }
-  vorn_declaration_variables* ma_table_locals() { return table_of(locals_); }
-  String nom_local(int i) const;
-  String type_local(int i) const;
-  int ident_local(const String& nom) const;
-  int ident_local(const char* nom) const;
-  void add_fin_local(const vorn_declaration_variables& local);
-  void efface_table_locals();
+    // Locals.
+    int nbr_locals() const { return static_cast<int>(locals_.size()); }
+    vorn_declaration_variables* ma_table_locals() { return table_of(locals_); }
+    String nom_local(int i) const;
+    String type_local(int i) const;
+    int ident_local(const String& nom) const;
+    int ident_local(const char* nom) const;
+    void add_fin_local(const vorn_declaration_variables& local);
+    void efface_table_locals();
 
-  // External programs.
-  int nbr_progs_externes() const { return static_cast<int>(progs_.size()); }
-  vorn_declaration_progs* ma_table_progs_externes() { return table_of(progs_); }
-  String nom_module_prog_externe(int i) const;
-  String nom_fichier_prog_externe(int i) const;
-  String chemin_prog_externe(int i) const;
-  void add_fin_progs_externes(const vorn_declaration_progs& prog);
-  /// Index of the program of this module name, appended (path ".") if new.
-  int ident_et_add_prog_externe(const String& nom);
+    // External programs.
+    int nbr_progs_externes() const { return static_cast<int>(progs_.size()); }
+    vorn_declaration_progs* ma_table_progs_externes() { return table_of(progs_); }
+    String nom_module_prog_externe(int i) const;
+    String nom_fichier_prog_externe(int i) const;
+    String chemin_prog_externe(int i) const;
+    void add_fin_progs_externes(const vorn_declaration_progs& prog);
+    /// Index of the program of this module name, appended (path ".") if new.
+    int ident_et_add_prog_externe(const String& nom);
 
-  // Actions.
-  int nbr_actions() const { return static_cast<int>(actions_.size()); }
-  String* ma_table_actions() { return table_of(actions_); }
-  const String* ma_table_actions() const { return table_of(actions_); }
-  String action(int i) const;
-  int ident_action(const String& texte) const;
-  void add_fin_action(const String& texte);
+    // Actions.
+    int nbr_actions() const { return static_cast<int>(actions_.size()); }
+    String* ma_table_actions() { return table_of(actions_); }
+    const String* ma_table_actions() const { return table_of(actions_); }
+    String action(int i) const;
+    int ident_action(const String& texte) const;
+    void add_fin_action(const String& texte);
 
-  // Pres.
-  void add_fin_pre(const vorn_declaration_pres& pre);
+    // Pres.
+    void add_fin_pre(const vorn_declaration_pres& pre);
 
-  // States.
-  int nbr_etats() const { return static_cast<int>(etats_.size()); }
-  vorn_tpen_etat* ma_table_etats() { return table_of(etats_); }
-  const vorn_tpen_etat* ma_table_etats() const { return table_of(etats_); }
-  String nom_etat(int i) const;
-  /// Number of actions of state i.
-  int nbr_actions(int i) const;
-  int ident_etat(const String& nom) const;
-  /// Appends the state and a component holding it alone.
-  void add_fin_etat(const vorn_tpen_etat& etat);
-  /// The state table becomes these states; nothing else changes.
-  void parse_etats(const std::list<vorn_tpen_etat>& etats);
-  /// As above, emptying the list as it goes (a big model is not held twice).
-  void parse_etats(std::list<vorn_tpen_etat>&& etats);
+    // States.
+    int nbr_etats() const { return static_cast<int>(etats_.size()); }
+    vorn_tpen_etat* ma_table_etats() { return table_of(etats_); }
+    const vorn_tpen_etat* ma_table_etats() const { return table_of(etats_); }
+    String nom_etat(int i) const;
+    /// Number of actions of state i.
+    int nbr_actions(int i) const;
+    int ident_etat(const String& nom) const;
+    /// Appends the state and a component holding it alone.
+    void add_fin_etat(const vorn_tpen_etat& etat);
+    /// The state table becomes these states; nothing else changes.
+    void parse_etats(const std::list<vorn_tpen_etat>& etats);
+    /// As above, emptying the list as it goes (a big model is not held twice).
+    void parse_etats(std::list<vorn_tpen_etat>&& etats);
 
-  // Transitions.
-  int nbr_transitions() const { return nbr_transitions_; }
-  /// Slots allocated for transitions: 8 at construction, then doubling.
-  int nbr_transitions_possibles() const { return static_cast<int>(transitions_.size()); }
-  /// All slots; the first nbr_transitions() are the transitions.
-  vorn_tpen_transition* ma_table_transitions() { return transitions_.data(); }
-  const vorn_tpen_transition* ma_table_transitions() const { return transitions_.data(); }
-  String receptivite_transition(int i) const;
-  /// Appends (doubling the slots when full), updates the endpoints' pre and
-  /// post lists and recomputes the components.
-  void add_fin_transition(const vorn_tpen_transition& transition);
-  /// The transitions become these; the slots are kept when they suffice,
-  /// otherwise there are exactly as many as transitions. Pre and post lists
-  /// are left alone.
-  void parse_transitions(const std::list<vorn_tpen_transition>& transitions);
-  /// As above, emptying the list as it goes (a big model is not held twice).
-  void parse_transitions(std::list<vorn_tpen_transition>&& transitions);
+    // Transitions.
+    int nbr_transitions() const { return nbr_transitions_; }
+    /// Slots allocated for transitions: 8 at construction, then doubling.
+    int nbr_transitions_possibles() const { return static_cast<int>(transitions_.size()); }
+    /// All slots; the first nbr_transitions() are the transitions.
+    vorn_tpen_transition* ma_table_transitions() { return transitions_.data(); }
+    const vorn_tpen_transition* ma_table_transitions() const { return transitions_.data(); }
+    String receptivite_transition(int i) const;
+    /// Appends (doubling the slots when full), updates the endpoints' pre and
+    /// post lists and recomputes the components.
+    void add_fin_transition(const vorn_tpen_transition& transition);
+    /// The transitions become these; the slots are kept when they suffice,
+    /// otherwise there are exactly as many as transitions. Pre and post lists
+    /// are left alone.
+    void parse_transitions(const std::list<vorn_tpen_transition>& transitions);
+    /// As above, emptying the list as it goes (a big model is not held twice).
+    void parse_transitions(std::list<vorn_tpen_transition>&& transitions);
 
-  // Derived structure, refreshed after loading and editing.
-  /// Refills every state's pre and post lists from the transition table.
-  void raj_pre_post_transitions();
-  void internal_raj_pre_post_transitions();
-  /// Connected components (transitions taken without direction), in order
-  /// of their smallest state, breadth first; kinds 0 and -1 are left alone.
-  void update_simple_connexite();
-  /// Diameters: 1.0, or for kinds 2 and 3 sized to the called module's name.
-  void normalise_diametre_etats();
-  int nombre_SC() const { return static_cast<int>(composantes_.size()); }
-  /// Copy of component k; empty when there is none.
-  std::list<int> SC_liste_etats(int k) const;
+    // Derived structure, refreshed after loading and editing.
+    /// Refills every state's pre and post lists from the transition table.
+    void raj_pre_post_transitions();
+    void internal_raj_pre_post_transitions();
+    /// Connected components (transitions taken without direction), in order
+    /// of their smallest state, breadth first; kinds 0 and -1 are left alone.
+    void update_simple_connexite();
+    /// Diameters: 1.0, or for kinds 2 and 3 sized to the called module's name.
+    void normalise_diametre_etats();
+    int nombre_SC() const { return static_cast<int>(composantes_.size()); }
+    /// Copy of component k; empty when there is none.
+    std::list<int> SC_liste_etats(int k) const;
 
- private:
-  template <class T>
-  static T* table_of(std::vector<T>& table) {
-    return table.empty() ? nullptr : table.data();
-  }
-  template <class T>
-  static const T* table_of(const std::vector<T>& table) {
-    return table.empty() ? nullptr : table.data();
-  }
+  private:
+    template <class T> static T* table_of(std::vector<T>& table) {
+        return table.empty() ? nullptr : table.data();
+    }
+    template <class T> static const T* table_of(const std::vector<T>& table) {
+        return table.empty() ? nullptr : table.data();
+    }
 
-  std::vector<vorn_tpen_etat> etats_;
-  int nbr_transitions_ = 0;
-  /// Its size is the transition capacity; slots past the count are unused.
-  std::vector<vorn_tpen_transition> transitions_;
-  std::vector<std::vector<int>> composantes_;
-  std::vector<String> types_;
-  std::vector<vorn_declaration_variables> inputs_;
-  std::vector<vorn_declaration_variables> outputs_;
-  std::vector<vorn_declaration_variables> locals_;
-  std::vector<vorn_declaration_variables> variables_;
-  std::vector<vorn_declaration_variables> sensors_;
-  std::vector<vorn_declaration_progs> progs_;
-  std::vector<vorn_declaration_functions> functions_;
-  std::vector<vorn_declaration_constants> constants_;
-  std::vector<vorn_declaration_pres> pres_;
-  std::vector<String> actions_;
-  String nom_module_;
-  int modele_ = -1;
-  bool encapsulated_ = false;
-  int modif_signature_ = 0;
+    std::vector<vorn_tpen_etat> etats_;
+    int nbr_transitions_ = 0;
+    /// Its size is the transition capacity; slots past the count are unused.
+    std::vector<vorn_tpen_transition> transitions_;
+    std::vector<std::vector<int>> composantes_;
+    std::vector<String> types_;
+    std::vector<vorn_declaration_variables> inputs_;
+    std::vector<vorn_declaration_variables> outputs_;
+    std::vector<vorn_declaration_variables> locals_;
+    std::vector<vorn_declaration_variables> variables_;
+    std::vector<vorn_declaration_variables> sensors_;
+    std::vector<vorn_declaration_progs> progs_;
+    std::vector<vorn_declaration_functions> functions_;
+    std::vector<vorn_declaration_constants> constants_;
+    std::vector<vorn_declaration_pres> pres_;
+    std::vector<String> actions_;
+    String nom_module_;
+    int modele_ = -1;
+    bool encapsulated_ = false;
+    int modif_signature_ = 0;
 };

@@ -5,20 +5,23 @@
 // ---- vorn_declaration_variables -------------------------------------------------------------
 
 vorn_declaration_variables::vorn_declaration_variables(const String* typev, const String* nom) {
-  if (typev) typev_ = *typev;
-  if (nom) nom_ = *nom;
+    if (typev)
+        typev_ = *typev;
+    if (nom)
+        nom_ = *nom;
 }
 
 vorn_declaration_variables::vorn_declaration_variables(const String& typev, const String& nom)
     : typev_(typev), nom_(nom) {}
 
 bool vorn_declaration_variables::operator==(const vorn_declaration_variables& other) const {
-  return typev_ == other.typev_ && nom_ == other.nom_;
+    return typev_ == other.typev_ && nom_ == other.nom_;
 }
 
 bool vorn_declaration_variables::operator<(const vorn_declaration_variables& other) const {
-  if (nom_ != other.nom_) return nom_ < other.nom_;
-  return typev_ < other.typev_;
+    if (nom_ != other.nom_)
+        return nom_ < other.nom_;
+    return typev_ < other.typev_;
 }
 
 // ---- vorn_declaration_pres ------------------------------------------------------------------
@@ -29,50 +32,55 @@ vorn_declaration_pres::vorn_declaration_pres(const String& prename, const String
 
 vorn_declaration_pres::vorn_declaration_pres(const String* prename, const String* actualname,
                                              const String* initialname) {
-  if (prename) prename_ = *prename;
-  if (actualname) actualname_ = *actualname;
-  if (initialname) initialname_ = *initialname;
+    if (prename)
+        prename_ = *prename;
+    if (actualname)
+        actualname_ = *actualname;
+    if (initialname)
+        initialname_ = *initialname;
 }
 
 vorn_declaration_pres::vorn_declaration_pres(const String* prename, const String* actualname)
     : initialname_("---") {
-  if (prename) prename_ = *prename;
-  if (actualname) actualname_ = *actualname;
+    if (prename)
+        prename_ = *prename;
+    if (actualname)
+        actualname_ = *actualname;
 }
 
 bool vorn_declaration_pres::operator==(const vorn_declaration_pres& other) const {
-  return prename_ == other.prename_ && actualname_ == other.actualname_ &&
-         initialname_ == other.initialname_;
+    return prename_ == other.prename_ && actualname_ == other.actualname_ &&
+           initialname_ == other.initialname_;
 }
 
 // ---- vorn_declaration_progs -----------------------------------------------------------------
 
 vorn_declaration_progs::vorn_declaration_progs(const String* chemin, const String* nom_fichier,
                                                const String* nom_module, const variables* inputs,
-                                               const variables* sensors,
-                                               const variables* outputs) {
-  if (chemin) chemin_ = *chemin;
-  if (nom_fichier) nom_fichier_ = *nom_fichier;
-  if (nom_module) nom_module_ = *nom_module;
-  if (inputs) inputs_ = *inputs;
-  if (sensors) sensors_ = *sensors;
-  if (outputs) outputs_ = *outputs;
+                                               const variables* sensors, const variables* outputs) {
+    if (chemin)
+        chemin_ = *chemin;
+    if (nom_fichier)
+        nom_fichier_ = *nom_fichier;
+    if (nom_module)
+        nom_module_ = *nom_module;
+    if (inputs)
+        inputs_ = *inputs;
+    if (sensors)
+        sensors_ = *sensors;
+    if (outputs)
+        outputs_ = *outputs;
 }
 
 vorn_declaration_progs::vorn_declaration_progs(const String& chemin, const String& nom_fichier,
                                                const String& nom_module, const variables& inputs,
-                                               const variables& sensors,
-                                               const variables& outputs)
-    : nom_module_(nom_module),
-      nom_fichier_(nom_fichier),
-      chemin_(chemin),
-      inputs_(inputs),
-      sensors_(sensors),
-      outputs_(outputs) {}
+                                               const variables& sensors, const variables& outputs)
+    : nom_module_(nom_module), nom_fichier_(nom_fichier), chemin_(chemin), inputs_(inputs),
+      sensors_(sensors), outputs_(outputs) {}
 
 bool vorn_declaration_progs::operator==(const vorn_declaration_progs& other) const {
-  return nom_module_ == other.nom_module_ && nom_fichier_ == other.nom_fichier_ &&
-         chemin_ == other.chemin_;
+    return nom_module_ == other.nom_module_ && nom_fichier_ == other.nom_fichier_ &&
+           chemin_ == other.chemin_;
 }
 
 // ---- vorn_declaration_functions -------------------------------------------------------------
@@ -83,13 +91,16 @@ vorn_declaration_functions::vorn_declaration_functions(const String& result, con
 
 vorn_declaration_functions::vorn_declaration_functions(const String* result, const String* name,
                                                        const std::list<String>* arguments) {
-  if (result) result_ = *result;
-  if (name) name_ = *name;
-  if (arguments) arguments_ = *arguments;
+    if (result)
+        result_ = *result;
+    if (name)
+        name_ = *name;
+    if (arguments)
+        arguments_ = *arguments;
 }
 
 bool vorn_declaration_functions::operator==(const vorn_declaration_functions& other) const {
-  return name_ == other.name_ && result_ == other.result_ && arguments_ == other.arguments_;
+    return name_ == other.name_ && result_ == other.result_ && arguments_ == other.arguments_;
 }
 
 // ---- vorn_declaration_constants -------------------------------------------------------------
@@ -97,10 +108,10 @@ bool vorn_declaration_functions::operator==(const vorn_declaration_functions& ot
 namespace {
 
 bool valid_value_index(int index) {
-  return index >= 0 && index < vorn_declaration_constants::nb_values;
+    return index >= 0 && index < vorn_declaration_constants::nb_values;
 }
 
-}  // namespace
+} // namespace
 
 vorn_declaration_constants::vorn_declaration_constants(const String& typev, const String& name)
     : typev_(typev), name_(name) {}
@@ -108,45 +119,55 @@ vorn_declaration_constants::vorn_declaration_constants(const String& typev, cons
 vorn_declaration_constants::vorn_declaration_constants(const String& typev, const String& name,
                                                        const String* values)
     : typev_(typev), name_(name) {
-  if (values)
-    for (int i = 0; i < nb_values; ++i) values_[i] = values[i];
+    if (values)
+        for (int i = 0; i < nb_values; ++i)
+            values_[i] = values[i];
 }
 
 vorn_declaration_constants::vorn_declaration_constants(const String* typev, const String* name,
                                                        const String* values) {
-  if (typev) typev_ = *typev;
-  if (name) name_ = *name;
-  if (values)
-    for (int i = 0; i < nb_values; ++i) values_[i] = values[i];
+    if (typev)
+        typev_ = *typev;
+    if (name)
+        name_ = *name;
+    if (values)
+        for (int i = 0; i < nb_values; ++i)
+            values_[i] = values[i];
 }
 
 vorn_declaration_constants::vorn_declaration_constants(const String* typev, const String* name,
                                                        const assignments* values) {
-  if (typev) typev_ = *typev;
-  if (name) name_ = *name;
-  if (values)
-    for (const auto& [index, text] : *values)
-      if (valid_value_index(index)) values_[index] = text;
+    if (typev)
+        typev_ = *typev;
+    if (name)
+        name_ = *name;
+    if (values)
+        for (const auto& [index, text] : *values)
+            if (valid_value_index(index))
+                values_[index] = text;
 }
 
 String vorn_declaration_constants::value(int index) const {
-  if (valid_value_index(index)) return values_[index];
-  vorn_detail::diagnostics() << "internal error in vorn_declaration_constants::value(int)! \n";
-  return "???";
+    if (valid_value_index(index))
+        return values_[index];
+    vorn_detail::diagnostics() << "internal error in vorn_declaration_constants::value(int)! \n";
+    return "???";
 }
 
 void vorn_declaration_constants::value(int index, const String& text) {
-  if (valid_value_index(index)) {
-    values_[index] = text;
-    return;
-  }
-  vorn_detail::diagnostics()
-      << "internal error in vorn_declaration_constants::value(int,String)! \n";
+    if (valid_value_index(index)) {
+        values_[index] = text;
+        return;
+    }
+    vorn_detail::diagnostics()
+        << "internal error in vorn_declaration_constants::value(int,String)! \n";
 }
 
 bool vorn_declaration_constants::operator==(const vorn_declaration_constants& other) const {
-  if (typev_ != other.typev_ || name_ != other.name_) return false;
-  for (int i = 0; i < nb_values; ++i)
-    if (values_[i] != other.values_[i]) return false;
-  return true;
+    if (typev_ != other.typev_ || name_ != other.name_)
+        return false;
+    for (int i = 0; i < nb_values; ++i)
+        if (values_[i] != other.values_[i])
+            return false;
+    return true;
 }

@@ -14,168 +14,168 @@ String vorn_norm_genere_nom();
 
 /// A call of an external program from a state: program index and renaming.
 class vorn_run_instance {
- public:
-  /// No program called (-1) and no renaming.
-  vorn_run_instance() = default;
-  vorn_run_instance(int ident, const String& renaming);
+  public:
+    /// No program called (-1) and no renaming.
+    vorn_run_instance() = default;
+    vorn_run_instance(int ident, const String& renaming);
 
-  int ident() const { return ident_; }
-  void ident(int ident) { ident_ = ident; }
-  String renaming() const { return renaming_; }
-  void renaming(const String& renaming) { renaming_ = renaming; }
+    int ident() const { return ident_; }
+    void ident(int ident) { ident_ = ident; }
+    String renaming() const { return renaming_; }
+    void renaming(const String& renaming) { renaming_ = renaming; }
 
-  /// The calling model's name for the program's signal, from the renaming
-  /// text "new\old,new\old"; the signal itself when it is not renamed.
-  String renaming_signal(const String& signal) const;
+    /// The calling model's name for the program's signal, from the renaming
+    /// text "new\old,new\old"; the signal itself when it is not renamed.
+    String renaming_signal(const String& signal) const;
 
-  bool operator==(const vorn_run_instance& other) const;
-  bool operator!=(const vorn_run_instance& other) const { return !(*this == other); }
+    bool operator==(const vorn_run_instance& other) const;
+    bool operator!=(const vorn_run_instance& other) const { return !(*this == other); }
 
- private:
-  int ident_ = -1;
-  String renaming_;
+  private:
+    int ident_ = -1;
+    String renaming_;
 };
 
 /// A state: type (1 normal, 2 final), drawing position and diameter, names,
 /// derived pre/post transition lists, the program it runs and its actions.
 class vorn_tpen_etat {
- public:
-  /// A normal state at (0, 0) without name; draws its generated name.
-  vorn_tpen_etat();
-  /// The action list is copied when the pointer is not null.
-  vorn_tpen_etat(int type, const String* nom, double x, double y, const vorn_run_instance& run,
-                 const std::list<int>* actions);
-  /// The loader's form; null pointers leave the defaults.
-  vorn_tpen_etat(int type, const String* nom, const double* x, const double* y,
-                 const vorn_run_instance* run, const std::list<int>* actions);
+  public:
+    /// A normal state at (0, 0) without name; draws its generated name.
+    vorn_tpen_etat();
+    /// The action list is copied when the pointer is not null.
+    vorn_tpen_etat(int type, const String* nom, double x, double y, const vorn_run_instance& run,
+                   const std::list<int>* actions);
+    /// The loader's form; null pointers leave the defaults.
+    vorn_tpen_etat(int type, const String* nom, const double* x, const double* y,
+                   const vorn_run_instance* run, const std::list<int>* actions);
 
-  /// "NS" for a normal state, "FS" for a final one, "" otherwise.
-  String convert_type() const;
+    /// "NS" for a normal state, "FS" for a final one, "" otherwise.
+    String convert_type() const;
 
-  String mon_nom() const { return nom_; }
-  /// The name, or the generated name when the name is empty.
-  String un_nom() const { return nom_.empty() ? nom_genere_ : nom_; }
-  void replace_nom(const String& nom) { nom_ = nom; }
+    String mon_nom() const { return nom_; }
+    /// The name, or the generated name when the name is empty.
+    String un_nom() const { return nom_.empty() ? nom_genere_ : nom_; }
+    void replace_nom(const String& nom) { nom_ = nom; }
 
-  double ma_posx() const { return posx_; }
-  double ma_posy() const { return posy_; }
-  double mon_diametre() const { return diametre_; }
-  void change_ma_posx(double x) { posx_ = x; }
-  void change_ma_posy(double y) { posy_ = y; }
-  void change_mon_diametre(double d) { diametre_ = d; }
+    double ma_posx() const { return posx_; }
+    double ma_posy() const { return posy_; }
+    double mon_diametre() const { return diametre_; }
+    void change_ma_posx(double x) { posx_ = x; }
+    void change_ma_posy(double y) { posy_ = y; }
+    void change_mon_diametre(double d) { diametre_ = d; }
 
-  std::list<int> mes_actions() const;
-  void add_action(int action) { actions_.push_back(action); }
-  void efface_actions() { actions_.clear(); }
-  bool existe_action(int action) const;
-  /// Whether one of the actions has this text in the table; traces each
-  /// identifier it visits on standard error.
-  bool existe_action(const String* table_actions, const String& texte) const;
-  /// Rebuilds the list last to first, so it comes out reversed.
-  void replace_action(int ancien, int nouveau);
-  /// Rebuilds the list last to first, so it comes out reversed.
-  void translate_ident_actions(int decalage);
+    std::list<int> mes_actions() const;
+    void add_action(int action) { actions_.push_back(action); }
+    void efface_actions() { actions_.clear(); }
+    bool existe_action(int action) const;
+    /// Whether one of the actions has this text in the table; traces each
+    /// identifier it visits on standard error.
+    bool existe_action(const String* table_actions, const String& texte) const;
+    /// Rebuilds the list last to first, so it comes out reversed.
+    void replace_action(int ancien, int nouveau);
+    /// Rebuilds the list last to first, so it comes out reversed.
+    void translate_ident_actions(int decalage);
 
-  std::list<int> mes_transitions_pre() const;
-  std::list<int> mes_transitions_post() const;
-  void add_pre_transition(int transition) { pre_.push_back(transition); }
-  void add_post_transition(int transition) { post_.push_back(transition); }
-  /// Removes every occurrence.
-  void sup_pre_transition(int transition);
-  /// Removes every occurrence.
-  void sup_post_transition(int transition);
-  void clear_pre_post_transitions();
+    std::list<int> mes_transitions_pre() const;
+    std::list<int> mes_transitions_post() const;
+    void add_pre_transition(int transition) { pre_.push_back(transition); }
+    void add_post_transition(int transition) { post_.push_back(transition); }
+    /// Removes every occurrence.
+    void sup_pre_transition(int transition);
+    /// Removes every occurrence.
+    void sup_post_transition(int transition);
+    void clear_pre_post_transitions();
 
-  int mon_ident_run() const { return run_.ident(); }
-  String mes_renomages_param_run() const { return run_.renaming(); }
-  /// Leaves a run identifier of -1 alone.
-  void translate_ident_run(int decalage);
-  /// The signal itself when the state runs no program.
-  String renaming_signal_run_instance(const String& signal) const;
+    int mon_ident_run() const { return run_.ident(); }
+    String mes_renomages_param_run() const { return run_.renaming(); }
+    /// Leaves a run identifier of -1 alone.
+    void translate_ident_run(int decalage);
+    /// The signal itself when the state runs no program.
+    String renaming_signal_run_instance(const String& signal) const;
 
-  /// Differ in type, position, name, run or actions (diameter, generated
-  /// name and pre/post lists are not compared).
-  friend bool operator!=(const vorn_tpen_etat& a, const vorn_tpen_etat& b);
+    /// Differ in type, position, name, run or actions (diameter, generated
+    /// name and pre/post lists are not compared).
+    friend bool operator!=(const vorn_tpen_etat& a, const vorn_tpen_etat& b);
 
- private:
-  // The container refills the derived pre and post lists in bulk.
-  friend class vorn_tpen_fichier;
+  private:
+    // The container refills the derived pre and post lists in bulk.
+    friend class vorn_tpen_fichier;
 
-  int type_ = 1;
-  double posx_ = 0.0;
-  double posy_ = 0.0;
-  double diametre_ = 1.0;
-  String nom_;
-  String nom_genere_;
-  std::vector<int> post_;
-  std::vector<int> pre_;
-  vorn_run_instance run_;
-  std::vector<int> actions_;
+    int type_ = 1;
+    double posx_ = 0.0;
+    double posy_ = 0.0;
+    double diametre_ = 1.0;
+    String nom_;
+    String nom_genere_;
+    std::vector<int> post_;
+    std::vector<int> pre_;
+    vorn_run_instance run_;
+    std::vector<int> actions_;
 };
 
 /// A transition: kind (0 weak, 1 strong, 2 suspend, 3 normal termination),
 /// priority, receptivity text, label position, drawn points (x, y pairs),
 /// emitted actions, source and target (-1 source: initial transition).
 class vorn_tpen_transition {
- public:
-  /// Receptivity "???", kind 1, priority 0, source and target -1.
-  vorn_tpen_transition() = default;
-  /// Kind 1, priority 0, empty receptivity, no points, no actions.
-  vorn_tpen_transition(int amont, int aval, double posx, double posy);
-  /// Priority 0, empty receptivity, no actions.
-  vorn_tpen_transition(int amont, int aval, int type, const std::list<double>& points, double posx,
-                       double posy);
-  /// The loader's form; null pointers leave the defaults.
-  vorn_tpen_transition(int amont, int aval, int type, const std::list<double>* points,
-                       const double* posx, const double* posy, int priorite,
-                       const String* receptivite, const std::list<int>* actions);
-  /// No points.
-  vorn_tpen_transition(int amont, int aval, int type, double posx, double posy, int priorite,
-                       const String& receptivite, const std::list<int>& actions);
+  public:
+    /// Receptivity "???", kind 1, priority 0, source and target -1.
+    vorn_tpen_transition() = default;
+    /// Kind 1, priority 0, empty receptivity, no points, no actions.
+    vorn_tpen_transition(int amont, int aval, double posx, double posy);
+    /// Priority 0, empty receptivity, no actions.
+    vorn_tpen_transition(int amont, int aval, int type, const std::list<double>& points,
+                         double posx, double posy);
+    /// The loader's form; null pointers leave the defaults.
+    vorn_tpen_transition(int amont, int aval, int type, const std::list<double>* points,
+                         const double* posx, const double* posy, int priorite,
+                         const String* receptivite, const std::list<int>* actions);
+    /// No points.
+    vorn_tpen_transition(int amont, int aval, int type, double posx, double posy, int priorite,
+                         const String& receptivite, const std::list<int>& actions);
 
-  int mon_type_trans() const { return type_; }
-  void modif_type_trans(int type) { type_ = type; }
-  int ma_priorite() const { return priorite_; }
-  void modif_priorite(int priorite) { priorite_ = priorite; }
-  String ma_receptivite() const { return receptivite_; }
-  void modif_receptivite(const String& receptivite) { receptivite_ = receptivite; }
-  double posx_receptivite() const { return posx_; }
-  double posy_receptivite() const { return posy_; }
-  /// The drawn points as x, y pairs.
-  std::list<double> liste_positions() const;
+    int mon_type_trans() const { return type_; }
+    void modif_type_trans(int type) { type_ = type; }
+    int ma_priorite() const { return priorite_; }
+    void modif_priorite(int priorite) { priorite_ = priorite; }
+    String ma_receptivite() const { return receptivite_; }
+    void modif_receptivite(const String& receptivite) { receptivite_ = receptivite; }
+    double posx_receptivite() const { return posx_; }
+    double posy_receptivite() const { return posy_; }
+    /// The drawn points as x, y pairs.
+    std::list<double> liste_positions() const;
 
-  std::list<int> mes_actions() const;
-  void modif_actions(const std::list<int>& actions);
-  /// Appends in the given order.
-  void add_actions(const std::list<int>& actions);
+    std::list<int> mes_actions() const;
+    void modif_actions(const std::list<int>& actions);
+    /// Appends in the given order.
+    void add_actions(const std::list<int>& actions);
 
-  int mon_ident_etat_amont() const { return amont_; }
-  void modif_ident_etat_amont(int amont) { amont_ = amont; }
-  int mon_ident_etat_aval() const { return aval_; }
-  void modif_ident_etat_aval(int aval) { aval_ = aval; }
-  bool est_initiale() const { return amont_ == -1; }
-  /// Shifts source and target, each only when it is not -1.
-  void translate_ident_etats(int decalage);
+    int mon_ident_etat_amont() const { return amont_; }
+    void modif_ident_etat_amont(int amont) { amont_ = amont; }
+    int mon_ident_etat_aval() const { return aval_; }
+    void modif_ident_etat_aval(int aval) { aval_ = aval; }
+    bool est_initiale() const { return amont_ == -1; }
+    /// Shifts source and target, each only when it is not -1.
+    void translate_ident_etats(int decalage);
 
-  /// Rebuilds the list last to first, so it comes out reversed.
-  void translate_ident_actions(int decalage);
-  /// Rebuilds the list last to first, so it comes out reversed.
-  void replace_action(int ancien, int nouveau);
-  bool existe_action(int action) const;
-  bool existe_action(const String* table_actions, const String& texte) const;
+    /// Rebuilds the list last to first, so it comes out reversed.
+    void translate_ident_actions(int decalage);
+    /// Rebuilds the list last to first, so it comes out reversed.
+    void replace_action(int ancien, int nouveau);
+    bool existe_action(int action) const;
+    bool existe_action(const String* table_actions, const String& texte) const;
 
-  /// 1 when the receptivity holds "/", else 0 when its parentheses
-  /// balance in number, else 2.
-  int test_syntaxe_receptivite() const;
+    /// 1 when the receptivity holds "/", else 0 when its parentheses
+    /// balance in number, else 2.
+    int test_syntaxe_receptivite() const;
 
- private:
-  int type_ = 1;
-  int priorite_ = 0;
-  String receptivite_ = "???";
-  double posx_ = 0.0;
-  double posy_ = 0.0;
-  std::vector<double> points_;
-  std::vector<int> actions_;
-  int amont_ = -1;
-  int aval_ = -1;
+  private:
+    int type_ = 1;
+    int priorite_ = 0;
+    String receptivite_ = "???";
+    double posx_ = 0.0;
+    double posy_ = 0.0;
+    std::vector<double> points_;
+    std::vector<int> actions_;
+    int amont_ = -1;
+    int aval_ = -1;
 };

@@ -16,45 +16,49 @@ using edges = std::vector<std::pair<int, int>>;
 vorn_tpen_fichier loaded(int kind, int nbr_etats, const edges& transitions,
                          const std::list<vorn_declaration_progs>& progs = {},
                          const std::vector<int>& runs = {}) {
-  String nom = "m";
-  vorn_tpen_fichier m(&nom, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &progs,
-                      nullptr, nullptr, nullptr, nullptr);
-  std::list<vorn_tpen_etat> etats;
-  for (int i = 0; i < nbr_etats; ++i) {
-    int run = i < static_cast<int>(runs.size()) ? runs[i] : -1;
-    etats.emplace_back(1, nullptr, 0.0, 0.0, vorn_run_instance(run, ""), nullptr);
-    etats.back().change_mon_diametre(7.0);
-  }
-  m.parse_etats(etats);
-  std::list<vorn_tpen_transition> list;
-  for (auto [from, to] : transitions) list.emplace_back(from, to, 0.0, 0.0);
-  m.parse_transitions(list);
-  m.normalise_diametre_etats();
-  m.update_simple_connexite();
-  m.raj_pre_post_transitions();
-  return m;
+    String nom = "m";
+    vorn_tpen_fichier m(&nom, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &progs,
+                        nullptr, nullptr, nullptr, nullptr);
+    std::list<vorn_tpen_etat> etats;
+    for (int i = 0; i < nbr_etats; ++i) {
+        int run = i < static_cast<int>(runs.size()) ? runs[i] : -1;
+        etats.emplace_back(1, nullptr, 0.0, 0.0, vorn_run_instance(run, ""), nullptr);
+        etats.back().change_mon_diametre(7.0);
+    }
+    m.parse_etats(etats);
+    std::list<vorn_tpen_transition> list;
+    for (auto [from, to] : transitions)
+        list.emplace_back(from, to, 0.0, 0.0);
+    m.parse_transitions(list);
+    m.normalise_diametre_etats();
+    m.update_simple_connexite();
+    m.raj_pre_post_transitions();
+    return m;
 }
 
 std::vector<ids> components(const vorn_tpen_fichier& m) {
-  std::vector<ids> all;
-  for (int k = 0; k < m.nombre_SC(); ++k) all.push_back(m.SC_liste_etats(k));
-  return all;
+    std::vector<ids> all;
+    for (int k = 0; k < m.nombre_SC(); ++k)
+        all.push_back(m.SC_liste_etats(k));
+    return all;
 }
 
 struct ComponentCase {
-  const char* what;
-  int nbr_etats;
-  edges transitions;
-  std::vector<ids> expected;
+    const char* what;
+    int nbr_etats;
+    edges transitions;
+    std::vector<ids> expected;
 };
 
-void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ComponentCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Components : public testing::TestWithParam<ComponentCase> {};
 
 TEST_P(Components, BreadthFirstFromSmallestStatePredecessorsFirst) {
-  const ComponentCase& c = GetParam();
-  EXPECT_EQ(components(loaded(1, c.nbr_etats, c.transitions)), c.expected);
+    const ComponentCase& c = GetParam();
+    EXPECT_EQ(components(loaded(1, c.nbr_etats, c.transitions)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,71 +72,76 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"out_of_table", 2, {{0, 5}, {-3, 1}, {7, 0}}, {{0}, {1}}},
         // Within a step, predecessors in transition order, then successors
         // in transition order; a state is queued once.
-        ComponentCase{"order_within_a_step", 5, {{0, 3}, {4, 0}, {0, 1}, {2, 0}, {3, 0}, {4, 1}},
+        ComponentCase{"order_within_a_step",
+                      5,
+                      {{0, 3}, {4, 0}, {0, 1}, {2, 0}, {3, 0}, {4, 1}},
                       {{0, 4, 2, 3, 1}}},
         ComponentCase{"smallest_state_first", 5, {{4, 2}, {3, 1}, {1, 0}}, {{0, 1, 3}, {2, 4}}},
-        ComponentCase{"chain_breadth_first", 6, {{0, 1}, {1, 2}, {0, 3}, {3, 4}, {2, 5}},
+        ComponentCase{"chain_breadth_first",
+                      6,
+                      {{0, 1}, {1, 2}, {0, 3}, {3, 4}, {2, 5}},
                       {{0, 1, 3, 2, 4, 5}}}),
     [](const auto& info) { return String(info.param.what); });
 
 TEST(Components, KindsZeroAndUndefinedAreLeftAlone) {
-  EXPECT_EQ(loaded(0, 3, {{0, 1}}).nombre_SC(), 0);
-  EXPECT_EQ(loaded(-1, 3, {{0, 1}}).nombre_SC(), 0);
-  EXPECT_EQ(loaded(2, 3, {{0, 1}}).nombre_SC(), 2);
-  EXPECT_EQ(loaded(3, 3, {{0, 1}}).nombre_SC(), 2);
+    EXPECT_EQ(loaded(0, 3, {{0, 1}}).nombre_SC(), 0);
+    EXPECT_EQ(loaded(-1, 3, {{0, 1}}).nombre_SC(), 0);
+    EXPECT_EQ(loaded(2, 3, {{0, 1}}).nombre_SC(), 2);
+    EXPECT_EQ(loaded(3, 3, {{0, 1}}).nombre_SC(), 2);
 
-  vorn_tpen_fichier m = loaded(1, 3, {{0, 1}, {2, 2}});
-  EXPECT_TRUE(m.SC_liste_etats(5).empty());
-  EXPECT_TRUE(m.SC_liste_etats(-1).empty());
+    vorn_tpen_fichier m = loaded(1, 3, {{0, 1}, {2, 2}});
+    EXPECT_TRUE(m.SC_liste_etats(5).empty());
+    EXPECT_TRUE(m.SC_liste_etats(-1).empty());
 }
 
 TEST(Components, RecomputingGivesTheSameResult) {
-  vorn_tpen_fichier m = loaded(1, 4, {{3, 0}, {1, 2}});
-  const auto first = components(m);
-  m.update_simple_connexite();
-  EXPECT_EQ(components(m), first);
+    vorn_tpen_fichier m = loaded(1, 4, {{3, 0}, {1, 2}});
+    const auto first = components(m);
+    m.update_simple_connexite();
+    EXPECT_EQ(components(m), first);
 }
 
 TEST(PrePost, RefreshListsTransitionsInIdentifierOrder) {
-  vorn_tpen_fichier m = loaded(0, 4, {{-1, 3}, {0, 1}, {1, 0}, {0, 1}, {2, -1}, {9, 0}, {1, 1}});
-  const vorn_tpen_etat* e = m.ma_table_etats();
-  EXPECT_EQ(e[3].mes_transitions_pre(), ids{0});
-  EXPECT_TRUE(e[3].mes_transitions_post().empty());
-  EXPECT_EQ(e[0].mes_transitions_post(), (ids{1, 3}));
-  EXPECT_EQ(e[0].mes_transitions_pre(), (ids{2, 5}));
-  EXPECT_EQ(e[1].mes_transitions_pre(), (ids{1, 3, 6}));
-  EXPECT_EQ(e[1].mes_transitions_post(), (ids{2, 6}));
-  EXPECT_EQ(e[2].mes_transitions_post(), ids{4});
-  EXPECT_TRUE(e[2].mes_transitions_pre().empty());
+    vorn_tpen_fichier m = loaded(0, 4, {{-1, 3}, {0, 1}, {1, 0}, {0, 1}, {2, -1}, {9, 0}, {1, 1}});
+    const vorn_tpen_etat* e = m.ma_table_etats();
+    EXPECT_EQ(e[3].mes_transitions_pre(), ids{0});
+    EXPECT_TRUE(e[3].mes_transitions_post().empty());
+    EXPECT_EQ(e[0].mes_transitions_post(), (ids{1, 3}));
+    EXPECT_EQ(e[0].mes_transitions_pre(), (ids{2, 5}));
+    EXPECT_EQ(e[1].mes_transitions_pre(), (ids{1, 3, 6}));
+    EXPECT_EQ(e[1].mes_transitions_post(), (ids{2, 6}));
+    EXPECT_EQ(e[2].mes_transitions_post(), ids{4});
+    EXPECT_TRUE(e[2].mes_transitions_pre().empty());
 
-  // A refresh replaces what was there.
-  m.ma_table_etats()[0].add_pre_transition(42);
-  m.raj_pre_post_transitions();
-  EXPECT_EQ(m.ma_table_etats()[0].mes_transitions_pre(), (ids{2, 5}));
+    // A refresh replaces what was there.
+    m.ma_table_etats()[0].add_pre_transition(42);
+    m.raj_pre_post_transitions();
+    EXPECT_EQ(m.ma_table_etats()[0].mes_transitions_pre(), (ids{2, 5}));
 }
 
 vorn_declaration_progs prog(const String& module) {
-  return vorn_declaration_progs(String("."), module, module, {}, {}, {});
+    return vorn_declaration_progs(String("."), module, module, {}, {}, {});
 }
 
 TEST(Diameters, SizedToTheCalledModuleForKindsTwoAndThree) {
-  const std::list<vorn_declaration_progs> progs{prog("abcdefghij"), prog("abc"),
-                                                prog("abcdefghijklmnopq")};
-  // States run: program 0, program 1, none, program 2, a bad index.
-  const std::vector<int> runs{0, 1, -1, 2, 3};
-  for (int kind : {2, 3}) {
-    vorn_tpen_fichier m = loaded(kind, 5, {}, progs, runs);
-    const vorn_tpen_etat* e = m.ma_table_etats();
-    EXPECT_DOUBLE_EQ(e[0].mon_diametre(), 10 / 3.4);
-    EXPECT_EQ(e[1].mon_diametre(), 1.0);
-    EXPECT_EQ(e[2].mon_diametre(), 7.0) << "a state without a run keeps its diameter";
-    EXPECT_DOUBLE_EQ(e[3].mon_diametre(), 5.0);
-    EXPECT_EQ(e[4].mon_diametre(), 7.0) << "a run naming no program is skipped";
-  }
-  for (int kind : {-1, 0, 1}) {
-    vorn_tpen_fichier m = loaded(kind, 5, {}, progs, runs);
-    for (int s = 0; s < 5; ++s) EXPECT_EQ(m.ma_table_etats()[s].mon_diametre(), 1.0);
-  }
+    const std::list<vorn_declaration_progs> progs{prog("abcdefghij"), prog("abc"),
+                                                  prog("abcdefghijklmnopq")};
+    // States run: program 0, program 1, none, program 2, a bad index.
+    const std::vector<int> runs{0, 1, -1, 2, 3};
+    for (int kind : {2, 3}) {
+        vorn_tpen_fichier m = loaded(kind, 5, {}, progs, runs);
+        const vorn_tpen_etat* e = m.ma_table_etats();
+        EXPECT_DOUBLE_EQ(e[0].mon_diametre(), 10 / 3.4);
+        EXPECT_EQ(e[1].mon_diametre(), 1.0);
+        EXPECT_EQ(e[2].mon_diametre(), 7.0) << "a state without a run keeps its diameter";
+        EXPECT_DOUBLE_EQ(e[3].mon_diametre(), 5.0);
+        EXPECT_EQ(e[4].mon_diametre(), 7.0) << "a run naming no program is skipped";
+    }
+    for (int kind : {-1, 0, 1}) {
+        vorn_tpen_fichier m = loaded(kind, 5, {}, progs, runs);
+        for (int s = 0; s < 5; ++s)
+            EXPECT_EQ(m.ma_table_etats()[s].mon_diametre(), 1.0);
+    }
 }
 
-}  // namespace
+} // namespace
