@@ -2,7 +2,6 @@
 
 #include "reader/build_vorn.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -49,11 +48,18 @@ int vorn_int_value(const char* text)
 {
   // A NUMBER is digits with an optional minus sign; beyond the int range it
   // saturates, which later checks report as a bad identifier.
-  errno = 0;
-  const long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
+  const bool negative = *text == '-';
+  if (negative) ++text;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > limit) {
+      value = limit;
+      break;
+    }
+  }
+  return static_cast<int>(negative ? -value : value);
 }
 
 double vorn_real_value(const char* text)
@@ -147,10 +153,11 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
                                            double label_y, int priority, String* receptivity,
                                            std::list<int>* actions)
 {
-  const std::list<double> p = take(points);
-  const String r = take(receptivity);
-  const std::list<int> a = take(actions);
-  return new vorn_tpen_transition(source, target, type, &p, &label_x, &label_y, priority, &r, &a);
+  const std::unique_ptr<std::list<double>> p(points);
+  const std::unique_ptr<String> r(receptivity);
+  const std::unique_ptr<std::list<int>> a(actions);
+  return new vorn_tpen_transition(source, target, type, p.get(), &label_x, &label_y, priority,
+                                  r.get(), a.get());
 }
 
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs)

@@ -2,6 +2,7 @@
 
 #include "reader/vorn_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -29,17 +30,24 @@ void vorn_debuger_law(int group, int alternative, std::string_view text, int fla
                       std::ostream* stream)
 {
   if (flag == 0 || stream == nullptr) return;
-  // A large model gives millions of lines: format by hand and leave flushing
-  // to the stream's buffer (the loader closes the stream on every way out).
-  char head[32];
-  char* end = std::to_chars(head, head + 12, group).ptr;
+  // A large model gives millions of lines: format by hand, in one piece when
+  // the line is short, and leave flushing to the stream's buffer (the loader
+  // closes the stream on every way out).
+  char line[256];
+  char* end = std::to_chars(line, line + 12, group).ptr;
   if (alternative != 1) {
     *end++ = ',';
     end = std::to_chars(end, end + 12, alternative).ptr;
   }
   for (char c : std::string_view(" --> ")) *end++ = c;
   std::streambuf* out = stream->rdbuf();
-  out->sputn(head, end - head);
+  if (text.size() < static_cast<std::size_t>(line + sizeof line - end)) {
+    end = std::copy(text.begin(), text.end(), end);
+    *end++ = '\n';
+    out->sputn(line, end - line);
+    return;
+  }
+  out->sputn(line, end - line);
   out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
   out->sputc('\n');
 }
