@@ -118,11 +118,11 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
 
 std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
                              const enumeration_options& options, path_output& out) {
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.sans_sortie(initial_state))
-        return 0;
     std::vector<char>* reached = options.reached;
     if (reached != nullptr)
-        reached->resize(static_cast<std::size_t>(graph.nbr_etats()), 0);
+        reached->assign(static_cast<std::size_t>(graph.nbr_etats()), 0);
+    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.sans_sortie(initial_state))
+        return 0;
 
     // Level k iterates the successors of the state the first k transitions lead to.
     std::vector<int> pos{graph.first[initial_state]};

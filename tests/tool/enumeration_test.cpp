@@ -80,10 +80,10 @@ TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths) {
     auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}},
                             {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {2, 2, "c", {}}});
     std::vector<char> reached;
-    report(model, 4, true, &reached);
-    EXPECT_EQ(reached, (std::vector<char>{1, 1, 0, 0}));
     report(model, 4, false, &reached);
     EXPECT_EQ(reached, (std::vector<char>{1, 1, 1, 0}));
+    report(model, 4, true, &reached);
+    EXPECT_EQ(reached, (std::vector<char>{1, 1, 0, 0}));
 }
 
 TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
