@@ -27,7 +27,7 @@ class vorn_tpen_fichier {
     /// 8 transition slots. A null pointer counts as an empty list.
     vorn_tpen_fichier(const String* nom_module, int modele, const std::list<String>* types,
                       const variables* inputs, const variables* sensors, const variables* outputs,
-                      const variables* locals, const variables* variables_,
+                      const variables* locals, const variables* variables_list,
                       const std::list<vorn_declaration_progs>* progs,
                       const std::list<vorn_declaration_functions>* functions,
                       const std::list<vorn_declaration_constants>* constants,
