@@ -17,14 +17,18 @@ if [ -z "$window" ]; then
     kill "$pid" 2> /dev/null
     exit 1
 fi
-xdotool windowfocus --sync "$window"
-xdotool key Return
-
-# The box must close the run within a few seconds.
-i=0
-while kill -0 "$pid" 2> /dev/null && [ $i -lt 50 ]; do
-    sleep 0.1
-    i=$((i + 1))
+# Other tests may open windows on the same display and take the focus: focus the
+# box and press Return until the run ends, a few times at most.
+attempt=0
+while kill -0 "$pid" 2> /dev/null && [ $attempt -lt 10 ]; do
+    timeout 5 xdotool windowfocus --sync "$window" 2> /dev/null
+    xdotool key Return
+    i=0
+    while kill -0 "$pid" 2> /dev/null && [ $i -lt 20 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    attempt=$((attempt + 1))
 done
 if kill -0 "$pid" 2> /dev/null; then
     echo "walkforge still running after Return"
