@@ -47,10 +47,10 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop);
 struct enumeration_options {
     int diameter = 1;    ///< largest number of transitions of a path, at least 1
     bool noloop = false; ///< a path ending with a self-loop is not extended
-    std::vector<char>* reached =
-        nullptr; ///< when set (one entry per state), marks the states the reported paths reach
-    std::function<void(std::int64_t)>
-        progress; ///< when set, called now and then with the number of paths reported
+    /// When set, receives one mark per state: 1 for the states the reported paths reach.
+    std::vector<char>* reached = nullptr;
+    /// When set, called now and then with the number of paths reported so far.
+    std::function<void(std::int64_t)> progress;
 };
 
 /// Writes every test path leaving the initial state, numbered from 1, and returns how many

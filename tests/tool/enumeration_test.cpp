@@ -100,7 +100,7 @@ TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
 
 struct endless_case {
     const char* name;
-    std::vector<transition_spec> transitions;
+    std::vector<transition_row> transitions;
     bool noloop;
     bool endless;
 };

@@ -12,12 +12,12 @@
 
 namespace tool_test {
 
-struct state_spec {
+struct state_row {
     String name;
     std::list<int> actions;
 };
 
-struct transition_spec {
+struct transition_row {
     int source;
     int target;
     String receptivity;
@@ -26,17 +26,17 @@ struct transition_spec {
 
 /// A basic automaton with these actions, states and transitions, loaded as the reader does.
 inline vorn_tpen_fichier make_model(const std::list<String>& actions,
-                                    const std::vector<state_spec>& states,
-                                    const std::vector<transition_spec>& transitions, int kind = 0) {
+                                    const std::vector<state_row>& states,
+                                    const std::vector<transition_row>& transitions, int kind = 0) {
     String name = "m";
     vorn_tpen_fichier model(&name, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, nullptr, nullptr, &actions);
     std::list<vorn_tpen_etat> etats;
-    for (const state_spec& s : states)
+    for (const state_row& s : states)
         etats.emplace_back(1, &s.name, 0.0, 0.0, vorn_run_instance(), &s.actions);
     model.parse_etats(etats);
     std::list<vorn_tpen_transition> list;
-    for (const transition_spec& t : transitions)
+    for (const transition_row& t : transitions)
         list.emplace_back(t.source, t.target, 0, 0.0, 0.0, 0, t.receptivity, t.actions);
     model.parse_transitions(list);
     model.raj_pre_post_transitions();
@@ -45,8 +45,8 @@ inline vorn_tpen_fichier make_model(const std::list<String>& actions,
 
 /// The lift: state 0 "A" without actions, state 1 "B" ringing; go, stop and wait.
 inline vorn_tpen_fichier worked_example(bool dead_end = false) {
-    std::vector<state_spec> states{{"A", {}}, {"B", {1}}};
-    std::vector<transition_spec> transitions{
+    std::vector<state_row> states{{"A", {}}, {"B", {1}}};
+    std::vector<transition_row> transitions{
         {-1, 0, "1", {}}, {0, 1, "go", {0}}, {1, 0, "stop", {}}, {1, 1, "wait", {}}};
     if (dead_end) {
         states.push_back({"C", {}});

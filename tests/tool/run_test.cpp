@@ -90,7 +90,7 @@ struct model_case {
 };
 
 TEST(ModelCheck, Faults) {
-    const std::vector<state_spec> two{{"A", {}}, {"B", {}}};
+    const std::vector<state_row> two{{"A", {}}, {"B", {}}};
     const std::vector<model_case> cases{
         {"light esterel", make_model({}, two, {{-1, 0, "1", {}}}, 2), "BAD MODEL OF AUTOMATON!",
          " -->  Awaited: \"Basic automaton\""},
