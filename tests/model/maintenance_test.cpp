@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <utility>
 #include <vector>
@@ -82,6 +83,49 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 1}, {1, 2}, {0, 3}, {3, 4}, {2, 5}},
                       {{0, 1, 3, 2, 4, 5}}}),
     [](const auto& info) { return String(info.param.what); });
+
+// The components as the plain description computes them: scan the whole
+// transition table at every step, search lists for visited and queued.
+std::vector<ids> components_by_scan(int nbr_etats, const edges& transitions) {
+    auto in = [](const ids& l, int v) { return std::find(l.begin(), l.end(), v) != l.end(); };
+    std::vector<ids> all;
+    ids visited;
+    for (int i = 0; i < nbr_etats; ++i) {
+        if (in(visited, i))
+            continue;
+        ids queue{i}, composante;
+        while (!queue.empty()) {
+            const int s = queue.front();
+            composante.push_back(s);
+            visited.push_back(s);
+            queue.pop_front();
+            for (auto [from, to] : transitions)
+                if (from != -1 && to == s && !in(visited, from) && !in(queue, from))
+                    queue.push_back(from);
+            for (auto [from, to] : transitions)
+                if (to != -1 && from == s && !in(visited, to) && !in(queue, to))
+                    queue.push_back(to);
+        }
+        all.push_back(composante);
+    }
+    return all;
+}
+
+TEST(Components, SameAsTheFullScanOnRandomGraphs) {
+    unsigned x = 7;
+    auto next = [&x](int bound) {
+        x = x * 1103515245u + 12345u;
+        return static_cast<int>((x >> 8) % static_cast<unsigned>(bound));
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + next(12);
+        edges transitions;
+        for (int j = next(20); j > 0; --j)
+            transitions.emplace_back(next(n + 1) - 1, next(n + 1) - 1); // -1 .. n-1
+        EXPECT_EQ(components(loaded(1, n, transitions)), components_by_scan(n, transitions))
+            << "round " << round;
+    }
+}
 
 TEST(Components, KindsZeroAndUndefinedAreLeftAlone) {
     EXPECT_EQ(loaded(0, 3, {{0, 1}}).nombre_SC(), 0);
