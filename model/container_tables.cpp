@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/container.h"
-#include "model/report.h"
+#include "model/diagnostics.h"
 
 namespace {
 

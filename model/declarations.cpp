@@ -1,6 +1,6 @@
 #include "model/declarations.h"
 
-#include "model/report.h"
+#include "model/diagnostics.h"
 
 // ---- vorn_declaration_variables -------------------------------------------------------------
 

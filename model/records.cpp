@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/report.h"
+#include "model/diagnostics.h"
 
 namespace {
 
