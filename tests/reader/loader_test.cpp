@@ -409,6 +409,17 @@ TEST_F(Loader, MissingFileLeavesAnEmptyTrace)
   EXPECT_EQ(load.trace, "");
 }
 
+using LoaderDeathTest = Loader;
+
+TEST_F(LoaderDeathTest, UnreadableModelEndsTheProcessThroughTheScanner)
+{
+  // A directory opens but cannot be read: the scanner's input failure.
+  fs::create_directory(dir_ / "d.vorn");
+  EXPECT_EXIT(parse((dir_ / "d.vorn").string()), testing::ExitedWithCode(2),
+              "input in flex scanner failed");
+  EXPECT_TRUE(fs::exists(dir_ / "d.vorn.log"));
+}
+
 TEST_F(Loader, TraceFileIsEmptiedAtEachLoad)
 {
   write_file(dir_ / "m.vorn.log", std::string(100000, 'x'));
