@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -150,6 +151,7 @@ TEST(ScannerDeathTest, FailingInputEndsTheProcessAfterSavingTheOutput)
   std::stringstream text;
   text << saved.rdbuf();
   EXPECT_EQ(text.str(), "=");
+  std::remove(path.c_str());
 }
 
 }  // namespace
