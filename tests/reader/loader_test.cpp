@@ -262,14 +262,23 @@ TEST_F(Loader, OldHeaderForms)
 
   // Form 4: inputs, outputs, locals and runs only.
   load = load_text("Name: m : 0 ; Input: i: bool ; Output: o: pure ; Local: l: bool ; "
-                   "Run: \"p/f\": mod ;\n" + empty_body);
+                   "Run: \"p/q/f\": mod, \"noslash\": m2, \"/only\": m3 ;\n" + empty_body);
   ASSERT_NE(load.model, nullptr) << load.err;
   EXPECT_EQ(load.err, "");
   EXPECT_EQ(load.model->mon_modele(), 0);
   EXPECT_EQ(load.model->nbr_inputs(), 1);
   EXPECT_EQ(load.model->nbr_outputs(), 1);
   EXPECT_EQ(load.model->nbr_locals(), 1);
-  EXPECT_EQ(load.model->nbr_progs_externes(), 1);
+  // Old run entries split their string at the last "/" into path and file name.
+  ASSERT_EQ(load.model->nbr_progs_externes(), 3);
+  const vorn_declaration_progs* runs = load.model->ma_table_progs_externes();
+  EXPECT_EQ(runs[0].chemin(), "p/q");
+  EXPECT_EQ(runs[0].nom_fichier(), "f");
+  EXPECT_EQ(runs[0].nom_module(), "mod");
+  EXPECT_EQ(runs[1].chemin(), "noslash");
+  EXPECT_EQ(runs[1].nom_fichier(), "");
+  EXPECT_EQ(runs[2].chemin(), "");
+  EXPECT_EQ(runs[2].nom_fichier(), "only");
   EXPECT_EQ(load.model->nbr_types(), 0);
   EXPECT_EQ(load.model->nbr_actions(), 0);
   EXPECT_NE(load.trace.find("2,4 --> entete et table bdd cree syntaxe V0\n"), std::string::npos);
