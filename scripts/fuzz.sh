@@ -30,4 +30,5 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -dict=tests/reader/vorn.dict -artifact_prefix="$work/" -print_final_stats=1 \
     "$work" "$seeds"
+rm -rf "$work"
 echo "fuzzing of the model reader: no crash"
