@@ -19,6 +19,14 @@ bool is_separator(char c, const char* separators) {
     return false;
 }
 
+// The record before position k and, into rest, what follows it; the whole text when k is
+// npos. s may be rest itself, so the record is copied before rest changes.
+String split_at(const String& s, size_t k, String& rest) {
+    String record = k == String::npos ? s : s.substr(0, k);
+    rest = k == String::npos ? String() : s.substr(k + 1);
+    return record;
+}
+
 } // namespace
 
 String my_after(const String& s, int p) {
@@ -54,40 +62,20 @@ String clever_substitute_space(const String& s, char c) {
 }
 
 String next_record(const String& s, char separator, String& rest) {
-    size_t k = s.find(separator);
-    if (k == String::npos) {
-        String record = s; // s may be rest itself
-        rest.clear();
-        return record;
-    }
-    String record = s.substr(0, k);
-    rest = s.substr(k + 1);
-    return record;
+    return split_at(s, s.find(separator), rest);
 }
 
 String next_record(const String& s, const char* separators, String& rest, char& found) {
     for (size_t k = 0; k < s.size(); ++k) {
         if (is_separator(s[k], separators)) {
             found = s[k];
-            String record = s.substr(0, k);
-            rest = s.substr(k + 1);
-            return record;
+            return split_at(s, k, rest);
         }
     }
     found = ' ';
-    String record = s; // s may be rest itself
-    rest.clear();
-    return record;
+    return split_at(s, String::npos, rest);
 }
 
 String last_record(const String& s, char separator, String& rest) {
-    size_t k = s.rfind(separator);
-    if (k == String::npos) {
-        String record = s; // s may be rest itself
-        rest.clear();
-        return record;
-    }
-    String record = s.substr(0, k);
-    rest = s.substr(k + 1);
-    return record;
+    return split_at(s, s.rfind(separator), rest);
 }
