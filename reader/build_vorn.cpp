@@ -12,208 +12,183 @@
 
 namespace {
 
-template <typename T>
-T take(T* value)
-{
-  std::unique_ptr<T> owned(value);
-  return owned ? std::move(*owned) : T();
+template <typename T> T take(T* value) {
+    std::unique_ptr<T> owned(value);
+    return owned ? std::move(*owned) : T();
 }
 
-}  // namespace
+} // namespace
 
-const char* vorn_token_text()
-{
-  return pvorn_parser->lexer->YYText();
+const char* vorn_token_text() {
+    return pvorn_parser->lexer->YYText();
 }
 
-void vorn_trace(int group, int alternative, std::string_view text)
-{
-  vorn_debuger_law(group, alternative, text, pvorn_parser->trace_flag, pvorn_parser->trace);
+void vorn_trace(int group, int alternative, std::string_view text) {
+    vorn_debuger_law(group, alternative, text, pvorn_parser->trace_flag, pvorn_parser->trace);
 }
 
-void vorn_trace_always(std::string_view line)
-{
-  if (std::ostream* trace = pvorn_parser->trace) {
-    trace->write(line.data(), static_cast<std::streamsize>(line.size()));
-    trace->put('\n');
-  }
-}
-
-void vorn_report_error(const char* message)
-{
-  std::cerr << message << '\n';
-}
-
-int vorn_int_value(const char* text)
-{
-  // A NUMBER is digits with an optional minus sign; beyond the int range it
-  // saturates, which later checks report as a bad identifier.
-  const bool negative = *text == '-';
-  if (negative) ++text;
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-  long long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > limit) {
-      value = limit;
-      break;
+void vorn_trace_always(std::string_view line) {
+    if (std::ostream* trace = pvorn_parser->trace) {
+        trace->write(line.data(), static_cast<std::streamsize>(line.size()));
+        trace->put('\n');
     }
-  }
-  return static_cast<int>(negative ? -value : value);
 }
 
-double vorn_real_value(const char* text)
-{
-  // The scanner also accepts texts that Stod refuses ("3.", "05.5"): those get
-  // the C library's reading instead of silently becoming 0.
-  const String number(text);
-  if (checkdouble(number, '.')) return Stod(number, '.');
-  return std::strtod(text, nullptr);
+void vorn_report_error(const char* message) {
+    std::cerr << message << '\n';
 }
 
-int vorn_numeric_model(const char* text)
-{
-  const int n = vorn_int_value(text);
-  if (n > 0 && n < INT_MAX) return n + 1;
-  return n;
+int vorn_int_value(const char* text) {
+    // A NUMBER is digits with an optional minus sign; beyond the int range it
+    // saturates, which later checks report as a bad identifier.
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
 }
 
-String* vorn_string_value(const char* text)
-{
-  // A STRING token is quoted at both ends and holds no other quote.
-  const std::string_view quoted(text);
-  return new String(quoted.substr(1, quoted.size() - 2));
+double vorn_real_value(const char* text) {
+    // The scanner also accepts texts that Stod refuses ("3.", "05.5"): those get
+    // the C library's reading instead of silently becoming 0.
+    const String number(text);
+    if (checkdouble(number, '.'))
+        return Stod(number, '.');
+    return std::strtod(text, nullptr);
 }
 
-vorn_declaration_variables* vorn_make_variable(String* name, String* type)
-{
-  return new vorn_declaration_variables(take(type), take(name));
+int vorn_numeric_model(const char* text) {
+    const int n = vorn_int_value(text);
+    if (n > 0 && n < INT_MAX)
+        return n + 1;
+    return n;
 }
 
-vorn_declaration_progs* vorn_make_run_split(String* path_and_file, String* module)
-{
-  const String whole = take(path_and_file);
-  String file;
-  const String path = last_record(whole, '/', file);
-  const vorn_declaration_progs::variables none;
-  return new vorn_declaration_progs(path, file, take(module), none, none, none);
+String* vorn_string_value(const char* text) {
+    // A STRING token is quoted at both ends and holds no other quote.
+    const std::string_view quoted(text);
+    return new String(quoted.substr(1, quoted.size() - 2));
+}
+
+vorn_declaration_variables* vorn_make_variable(String* name, String* type) {
+    return new vorn_declaration_variables(take(type), take(name));
+}
+
+vorn_declaration_progs* vorn_make_run_split(String* path_and_file, String* module) {
+    const String whole = take(path_and_file);
+    String file;
+    const String path = last_record(whole, '/', file);
+    const vorn_declaration_progs::variables none;
+    return new vorn_declaration_progs(path, file, take(module), none, none, none);
 }
 
 vorn_declaration_progs* vorn_make_run(String* path, String* file, String* module,
                                       std::list<vorn_declaration_variables>* inputs,
                                       std::list<vorn_declaration_variables>* sensors,
-                                      std::list<vorn_declaration_variables>* outputs)
-{
-  return new vorn_declaration_progs(take(path), take(file), take(module), take(inputs),
-                                    take(sensors), take(outputs));
+                                      std::list<vorn_declaration_variables>* outputs) {
+    return new vorn_declaration_progs(take(path), take(file), take(module), take(inputs),
+                                      take(sensors), take(outputs));
 }
 
 vorn_declaration_functions* vorn_make_function(String* result, String* name,
-                                               std::list<String>* arguments)
-{
-  return new vorn_declaration_functions(take(result), take(name), take(arguments));
+                                               std::list<String>* arguments) {
+    return new vorn_declaration_functions(take(result), take(name), take(arguments));
 }
 
 vorn_declaration_constants* vorn_make_constant(String* type, String* name,
-                                               std::list<std::pair<int, String>>* values)
-{
-  const String t = take(type);
-  const String n = take(name);
-  const auto v = take(values);
-  return new vorn_declaration_constants(&t, &n, &v);
+                                               std::list<std::pair<int, String>>* values) {
+    const String t = take(type);
+    const String n = take(name);
+    const auto v = take(values);
+    return new vorn_declaration_constants(&t, &n, &v);
 }
 
-std::pair<int, String>* vorn_make_assign(int index, String* text)
-{
-  return new std::pair<int, String>(index, take(text));
+std::pair<int, String>* vorn_make_assign(int index, String* text) {
+    return new std::pair<int, String>(index, take(text));
 }
 
-vorn_declaration_pres* vorn_make_pre(String* prename, String* actualname, String* initialname)
-{
-  return new vorn_declaration_pres(take(prename), take(actualname),
-                                   initialname ? take(initialname) : String("---"));
+vorn_declaration_pres* vorn_make_pre(String* prename, String* actualname, String* initialname) {
+    return new vorn_declaration_pres(take(prename), take(actualname),
+                                     initialname ? take(initialname) : String("---"));
 }
 
-vorn_run_instance* vorn_make_run_instance(int ident, String* renaming)
-{
-  return new vorn_run_instance(ident, take(renaming));
+vorn_run_instance* vorn_make_run_instance(int ident, String* renaming) {
+    return new vorn_run_instance(ident, take(renaming));
 }
 
-vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y,
-                                vorn_run_instance* run, std::list<int>* actions)
-{
-  const String n = take(name);
-  const vorn_run_instance r = take(run);
-  const std::list<int> a = take(actions);
-  return new vorn_tpen_etat(type, &n, x, y, r, &a);
+vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y, vorn_run_instance* run,
+                                std::list<int>* actions) {
+    const String n = take(name);
+    const vorn_run_instance r = take(run);
+    const std::list<int> a = take(actions);
+    return new vorn_tpen_etat(type, &n, x, y, r, &a);
 }
 
 vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
                                            std::list<double>* points, double label_x,
                                            double label_y, int priority, String* receptivity,
-                                           std::list<int>* actions)
-{
-  const std::unique_ptr<std::list<double>> p(points);
-  const std::unique_ptr<String> r(receptivity);
-  const std::unique_ptr<std::list<int>> a(actions);
-  return new vorn_tpen_transition(source, target, type, p.get(), &label_x, &label_y, priority,
-                                  r.get(), a.get());
+                                           std::list<int>* actions) {
+    const std::unique_ptr<std::list<double>> p(points);
+    const std::unique_ptr<String> r(receptivity);
+    const std::unique_ptr<std::list<int>> a(actions);
+    return new vorn_tpen_transition(source, target, type, p.get(), &label_x, &label_y, priority,
+                                    r.get(), a.get());
 }
 
-std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs)
-{
-  std::cerr << "Construction de la table des actions a partir de celle des outputs..." << '\n';
-  auto* actions = new std::list<String>;
-  for (const vorn_declaration_variables& output : outputs) actions->push_back(output.nom());
-  return actions;
+std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs) {
+    std::cerr << "Construction de la table des actions a partir de celle des outputs..." << '\n';
+    auto* actions = new std::list<String>;
+    for (const vorn_declaration_variables& output : outputs)
+        actions->push_back(output.nom());
+    return actions;
 }
 
-void vorn_create_model(String* name, int kind, std::list<String>* types,
-                       std::list<vorn_declaration_variables>* inputs,
-                       std::list<vorn_declaration_variables>* sensors,
-                       std::list<vorn_declaration_variables>* outputs,
-                       std::list<vorn_declaration_variables>* locals,
-                       std::list<vorn_declaration_variables>* variables,
-                       std::list<vorn_declaration_progs>* runs,
-                       std::list<vorn_declaration_functions>* functions,
-                       std::list<vorn_declaration_constants>* constants,
-                       std::list<vorn_declaration_pres>* pres, std::list<String>* actions)
-{
-  std::unique_ptr<String> n(name);
-  std::unique_ptr<std::list<String>> ty(types), ac(actions);
-  std::unique_ptr<std::list<vorn_declaration_variables>> in(inputs), se(sensors), ou(outputs),
-      lo(locals), va(variables);
-  std::unique_ptr<std::list<vorn_declaration_progs>> ru(runs);
-  std::unique_ptr<std::list<vorn_declaration_functions>> fu(functions);
-  std::unique_ptr<std::list<vorn_declaration_constants>> co(constants);
-  std::unique_ptr<std::list<vorn_declaration_pres>> pr(pres);
-  delete pvorn_parser->model;
-  pvorn_parser->model = new vorn_tpen_fichier(n.get(), kind, ty.get(), in.get(), se.get(),
-                                              ou.get(), lo.get(), va.get(), ru.get(), fu.get(),
-                                              co.get(), pr.get(), ac.get());
+void vorn_create_model(
+    String* name, int kind, std::list<String>* types, std::list<vorn_declaration_variables>* inputs,
+    std::list<vorn_declaration_variables>* sensors, std::list<vorn_declaration_variables>* outputs,
+    std::list<vorn_declaration_variables>* locals, std::list<vorn_declaration_variables>* variables,
+    std::list<vorn_declaration_progs>* runs, std::list<vorn_declaration_functions>* functions,
+    std::list<vorn_declaration_constants>* constants, std::list<vorn_declaration_pres>* pres,
+    std::list<String>* actions) {
+    std::unique_ptr<String> n(name);
+    std::unique_ptr<std::list<String>> ty(types), ac(actions);
+    std::unique_ptr<std::list<vorn_declaration_variables>> in(inputs), se(sensors), ou(outputs),
+        lo(locals), va(variables);
+    std::unique_ptr<std::list<vorn_declaration_progs>> ru(runs);
+    std::unique_ptr<std::list<vorn_declaration_functions>> fu(functions);
+    std::unique_ptr<std::list<vorn_declaration_constants>> co(constants);
+    std::unique_ptr<std::list<vorn_declaration_pres>> pr(pres);
+    delete pvorn_parser->model;
+    pvorn_parser->model =
+        new vorn_tpen_fichier(n.get(), kind, ty.get(), in.get(), se.get(), ou.get(), lo.get(),
+                              va.get(), ru.get(), fu.get(), co.get(), pr.get(), ac.get());
 }
 
-void vorn_hand_states(std::list<vorn_tpen_etat>* states)
-{
-  std::unique_ptr<std::list<vorn_tpen_etat>> owned(states);
-  pvorn_parser->model->parse_etats(std::move(*owned));
+void vorn_hand_states(std::list<vorn_tpen_etat>* states) {
+    std::unique_ptr<std::list<vorn_tpen_etat>> owned(states);
+    pvorn_parser->model->parse_etats(std::move(*owned));
 }
 
-void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions)
-{
-  std::unique_ptr<std::list<vorn_tpen_transition>> owned(transitions);
-  pvorn_parser->model->parse_transitions(std::move(*owned));
+void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions) {
+    std::unique_ptr<std::list<vorn_tpen_transition>> owned(transitions);
+    pvorn_parser->model->parse_transitions(std::move(*owned));
 }
 
-void vorn_set_encapsulation()
-{
-  pvorn_parser->model->set_encapsulation();
+void vorn_set_encapsulation() {
+    pvorn_parser->model->set_encapsulation();
 }
 
-void vorn_finish_model()
-{
-  vorn_tpen_fichier* model = pvorn_parser->model;
-  model->normalise_diametre_etats();
-  model->update_simple_connexite();
-  model->raj_pre_post_transitions();
+void vorn_finish_model() {
+    vorn_tpen_fichier* model = pvorn_parser->model;
+    model->normalise_diametre_etats();
+    model->update_simple_connexite();
+    model->raj_pre_post_transitions();
 }

@@ -29,21 +29,17 @@ int vorn_numeric_model(const char* text);
 /// A STRING's text without its quotes.
 String* vorn_string_value(const char* text);
 
-template <typename T>
-std::list<T>* vorn_list_of(T* first)
-{
-  auto* list = new std::list<T>;
-  list->push_back(std::move(*first));
-  delete first;
-  return list;
+template <typename T> std::list<T>* vorn_list_of(T* first) {
+    auto* list = new std::list<T>;
+    list->push_back(std::move(*first));
+    delete first;
+    return list;
 }
 
-template <typename T>
-std::list<T>* vorn_append(std::list<T>* list, T* last)
-{
-  list->push_back(std::move(*last));
-  delete last;
-  return list;
+template <typename T> std::list<T>* vorn_append(std::list<T>* list, T* last) {
+    list->push_back(std::move(*last));
+    delete last;
+    return list;
 }
 
 vorn_declaration_variables* vorn_make_variable(String* name, String* type);
@@ -61,8 +57,8 @@ std::pair<int, String>* vorn_make_assign(int index, String* text);
 /// A null initial name stands for "---".
 vorn_declaration_pres* vorn_make_pre(String* prename, String* actualname, String* initialname);
 vorn_run_instance* vorn_make_run_instance(int ident, String* renaming);
-vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y,
-                                vorn_run_instance* run, std::list<int>* actions);
+vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y, vorn_run_instance* run,
+                                std::list<int>* actions);
 vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
                                            std::list<double>* points, double label_x,
                                            double label_y, int priority, String* receptivity,
@@ -71,16 +67,13 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
 /// The output names, for files whose header has no action section; says so on stderr.
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs);
 /// Creates the parser's model from the header.
-void vorn_create_model(String* name, int kind, std::list<String>* types,
-                       std::list<vorn_declaration_variables>* inputs,
-                       std::list<vorn_declaration_variables>* sensors,
-                       std::list<vorn_declaration_variables>* outputs,
-                       std::list<vorn_declaration_variables>* locals,
-                       std::list<vorn_declaration_variables>* variables,
-                       std::list<vorn_declaration_progs>* runs,
-                       std::list<vorn_declaration_functions>* functions,
-                       std::list<vorn_declaration_constants>* constants,
-                       std::list<vorn_declaration_pres>* pres, std::list<String>* actions);
+void vorn_create_model(
+    String* name, int kind, std::list<String>* types, std::list<vorn_declaration_variables>* inputs,
+    std::list<vorn_declaration_variables>* sensors, std::list<vorn_declaration_variables>* outputs,
+    std::list<vorn_declaration_variables>* locals, std::list<vorn_declaration_variables>* variables,
+    std::list<vorn_declaration_progs>* runs, std::list<vorn_declaration_functions>* functions,
+    std::list<vorn_declaration_constants>* constants, std::list<vorn_declaration_pres>* pres,
+    std::list<String>* actions);
 void vorn_hand_states(std::list<vorn_tpen_etat>* states);
 void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions);
 void vorn_set_encapsulation();

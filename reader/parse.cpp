@@ -15,38 +15,37 @@ namespace {
 constexpr std::size_t model_buffer_size = 1 << 16;
 constexpr std::size_t trace_buffer_size = 1 << 16;
 
-}  // namespace
+} // namespace
 
-vorn_tpen_fichier* parse(String file_name)
-{
-  const String trace_name = file_name + ".log";
-  std::cout << "reading " << file_name << '\n';
+vorn_tpen_fichier* parse(String file_name) {
+    const String trace_name = file_name + ".log";
+    std::cout << "reading " << file_name << '\n';
 
-  std::unique_ptr<char[]> model_buffer(new char[model_buffer_size]);
-  std::ifstream model_file;
-  model_file.rdbuf()->pubsetbuf(model_buffer.get(), model_buffer_size);
-  model_file.open(file_name, std::ios::in | std::ios::binary);
-  std::unique_ptr<char[]> trace_buffer(new char[trace_buffer_size]);
-  std::ofstream trace;
-  trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
-  trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
+    std::unique_ptr<char[]> model_buffer(new char[model_buffer_size]);
+    std::ifstream model_file;
+    model_file.rdbuf()->pubsetbuf(model_buffer.get(), model_buffer_size);
+    model_file.open(file_name, std::ios::in | std::ios::binary);
+    std::unique_ptr<char[]> trace_buffer(new char[trace_buffer_size]);
+    std::ofstream trace;
+    trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
+    trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
 
-  if (!model_file.is_open()) {
-    std::cerr << "FILE NOT FOUND !" << '\n';
-    return nullptr;
-  }
+    if (!model_file.is_open()) {
+        std::cerr << "FILE NOT FOUND !" << '\n';
+        return nullptr;
+    }
 
-  vornFlexLexer lexer(&model_file, &trace);
-  class_vorn_parser parser;
-  parser.lexer = &lexer;
-  const int status = parser.parse(&trace, 1);
+    vornFlexLexer lexer(&model_file, &trace);
+    class_vorn_parser parser;
+    parser.lexer = &lexer;
+    const int status = parser.parse(&trace, 1);
 
-  vorn_tpen_fichier* model = parser.model;
-  parser.model = nullptr;
-  if (status != 0) {
-    std::cerr << "ERROR about loading file : " << file_name << '\n';
-    delete model;
-    model = nullptr;
-  }
-  return model;
+    vorn_tpen_fichier* model = parser.model;
+    parser.model = nullptr;
+    if (status != 0) {
+        std::cerr << "ERROR about loading file : " << file_name << '\n';
+        delete model;
+        model = nullptr;
+    }
+    return model;
 }

@@ -11,21 +11,21 @@ class vorn_tpen_fichier;
 /// State of one load: the grammar's actions reach it only through `pvorn_parser`,
 /// so one load runs at a time per process.
 class class_vorn_parser {
- public:
-  /// Clears the scanner pointer and makes `pvorn_parser` point here.
-  class_vorn_parser();
-  ~class_vorn_parser();
-  class_vorn_parser(const class_vorn_parser&) = delete;
-  class_vorn_parser& operator=(const class_vorn_parser&) = delete;
+  public:
+    /// Clears the scanner pointer and makes `pvorn_parser` point here.
+    class_vorn_parser();
+    ~class_vorn_parser();
+    class_vorn_parser(const class_vorn_parser&) = delete;
+    class_vorn_parser& operator=(const class_vorn_parser&) = delete;
 
-  /// Runs the grammar over `lexer`'s tokens; the result of `vornparse`.
-  int parse(std::ostream* trace, int trace_flag);
+    /// Runs the grammar over `lexer`'s tokens; the result of `vornparse`.
+    int parse(std::ostream* trace, int trace_flag);
 
-  int trace_flag = 0;
-  std::ostream* trace = nullptr;
-  vornFlexLexer* lexer = nullptr;
-  /// The model built from the header, owned by the loader once parsing ends.
-  vorn_tpen_fichier* model = nullptr;
+    int trace_flag = 0;
+    std::ostream* trace = nullptr;
+    vornFlexLexer* lexer = nullptr;
+    /// The model built from the header, owned by the loader once parsing ends.
+    vorn_tpen_fichier* model = nullptr;
 };
 
 /// The parser object of the load in progress.
