@@ -19,8 +19,9 @@ template <typename T> T take(T* value) {
 
 } // namespace
 
-const char* vorn_token_text() {
-    return pvorn_parser->lexer->YYText();
+std::string_view vorn_token_text() {
+    const vornFlexLexer* lexer = pvorn_parser->lexer;
+    return {lexer->YYText(), static_cast<std::size_t>(lexer->YYLeng())};
 }
 
 void vorn_trace(int group, int alternative, std::string_view text) {
@@ -38,16 +39,18 @@ void vorn_report_error(const char* message) {
     std::cerr << message << '\n';
 }
 
-int vorn_int_value(const char* text) {
+int vorn_int_value(std::string_view text) {
     // A NUMBER is digits with an optional minus sign; beyond the int range it
     // saturates, which later checks report as a bad identifier.
-    const bool negative = *text == '-';
+    const bool negative = !text.empty() && text.front() == '-';
     if (negative)
-        ++text;
+        text.remove_prefix(1);
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
         if (value > limit) {
             value = limit;
             break;
@@ -56,25 +59,24 @@ int vorn_int_value(const char* text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-double vorn_real_value(const char* text) {
+double vorn_real_value(std::string_view text) {
     // The scanner also accepts texts that Stod refuses ("3.", "05.5"): those get
     // the C library's reading instead of silently becoming 0.
     const String number(text);
     if (checkdouble(number, '.'))
         return Stod(number, '.');
-    return std::strtod(text, nullptr);
+    return std::strtod(number.c_str(), nullptr);
 }
 
-int vorn_numeric_model(const char* text) {
+int vorn_numeric_model(std::string_view text) {
     const int n = vorn_int_value(text);
     if (n > 0 && n < INT_MAX)
         return n + 1;
     return n;
 }
 
-String* vorn_string_value(const char* text) {
+String* vorn_string_value(std::string_view quoted) {
     // A STRING token is quoted at both ends and holds no other quote.
-    const std::string_view quoted(text);
     return new String(quoted.substr(1, quoted.size() - 2));
 }
 

@@ -11,8 +11,8 @@
 #include "model/records.h"
 #include "util/Stringpp.h"
 
-/// Text of the token just scanned.
-const char* vorn_token_text();
+/// Text of the token just scanned, NUL bytes included.
+std::string_view vorn_token_text();
 /// A trace line of the current load, written when its trace flag is set.
 void vorn_trace(int group, int alternative, std::string_view text);
 /// A trace line written whatever the flag.
@@ -21,13 +21,13 @@ void vorn_trace_always(std::string_view line);
 void vorn_report_error(const char* message);
 
 /// A NUMBER's value, saturated to the int range.
-int vorn_int_value(const char* text);
+int vorn_int_value(std::string_view text);
 /// A DNUMBER's value.
-double vorn_real_value(const char* text);
+double vorn_real_value(std::string_view text);
 /// Model kind of a numeric header: n + 1 for n > 0, n otherwise.
-int vorn_numeric_model(const char* text);
+int vorn_numeric_model(std::string_view text);
 /// A STRING's text without its quotes.
-String* vorn_string_value(const char* text);
+String* vorn_string_value(std::string_view text);
 
 template <typename T> std::list<T>* vorn_list_of(T* first) {
     auto* list = new std::list<T>;

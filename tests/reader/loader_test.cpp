@@ -373,6 +373,18 @@ TEST_F(Loader, EntriesWithOptionalParts)
   EXPECT_EQ(s[1].mes_transitions_pre(), std::list<int>{0});
 }
 
+TEST_F(Loader, StringsKeepTheirNulBytes)
+{
+  // A NUL byte is an ordinary character of a string: value and trace keep what follows it.
+  const std::string quoted("\"a\0b\"", 5);
+  const Load load = load_text("Name: m : 0 ; Input: ; Output: ; Local: ; Run: ;\n"
+                              "Star: NS: " + quoted + " 1 2 ; Transition: ;");
+  ASSERT_NE(load.model, nullptr) << load.err;
+  ASSERT_EQ(load.model->nbr_etats(), 1);
+  EXPECT_EQ(load.model->ma_table_etats()[0].mon_nom(), std::string("a\0b", 3));
+  EXPECT_NE(load.trace.find("\n31 --> " + quoted + "\n"), std::string::npos);
+}
+
 struct ErrorCase {
   std::string text;
   std::string message;
