@@ -31,8 +31,8 @@ struct Number {
     bool negative_exponent = false;
 };
 
-// Fraction digits beyond this many significant ones cannot change a double; they are dropped
-// so that F stays exact and F / S stays finite.
+// Fraction digits after about seventeen significant ones do not matter to a double; they are
+// dropped so that S stays finite.
 constexpr double fraction_limit = 1e17;
 // Beyond this, a power of ten makes any nonzero double overflow or underflow.
 constexpr long exponent_limit = 100000;
@@ -41,95 +41,107 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Runs the machine; true when the text is non-empty and its last byte was accepting.
+// One transition of the machine: the next state and whether the byte is accepting.
+struct Step {
+    State next;
+    bool accepting;
+};
+
+Step step(State state, char c, char separator) {
+    bool nonzero = c >= '1' && c <= '9';
+    bool exponent_mark = c == 'E' || c == 'e';
+    switch (state) {
+    case State::start:
+        if (c == ' ')
+            return {State::start, false};
+        if (c == '-')
+            return {State::sign, false};
+        if (c == '0')
+            return {State::zero, true};
+        if (nonzero)
+            return {State::integer, true};
+        break;
+    case State::sign:
+        if (c == '0')
+            return {State::zero, false};
+        if (nonzero)
+            return {State::integer, true};
+        break;
+    case State::zero:
+        if (c == separator)
+            return {State::point, false};
+        break;
+    case State::integer:
+        if (c == separator)
+            return {State::point, false};
+        if (is_digit(c))
+            return {State::integer, true};
+        if (exponent_mark)
+            return {State::exponent, false};
+        break;
+    case State::point:
+        if (is_digit(c))
+            return {State::fraction, true};
+        break;
+    case State::fraction:
+        if (is_digit(c))
+            return {State::fraction, true};
+        if (exponent_mark)
+            return {State::exponent, false};
+        break;
+    case State::exponent:
+        if (nonzero)
+            return {State::exponent_digits, true};
+        if (c == '-' || c == '+')
+            return {State::exponent_sign, false};
+        break;
+    case State::exponent_sign:
+        if (nonzero)
+            return {State::exponent_digits, true};
+        break;
+    case State::exponent_digits:
+        if (is_digit(c))
+            return {State::exponent_digits, true};
+        break;
+    case State::error:
+        break;
+    }
+    return {State::error, false};
+}
+
+// Runs the machine; true when the text is non-empty and its last byte was accepting. The state
+// a byte leads to says what the byte contributes to the number.
 bool read_number(const String& s, char separator, Number& n) {
     State state = State::start;
     bool accepting = false;
     for (char c : s) {
-        accepting = false;
-        switch (state) {
-        case State::start:
-            if (c == ' ') {
-            } else if (c == '-') {
-                state = State::sign;
-                n.sign = -1;
-            } else if (c == '0') {
-                state = State::zero;
-                accepting = true;
-            } else if (c >= '1' && c <= '9') {
-                state = State::integer;
-                n.integer = c - '0';
-                accepting = true;
-            } else {
-                state = State::error;
-            }
-            break;
+        Step m = step(state, c, separator);
+        int digit = c - '0';
+        switch (m.next) {
         case State::sign:
-            if (c == '0') {
-                state = State::zero;
-            } else if (c >= '1' && c <= '9') {
-                state = State::integer;
-                n.integer = c - '0';
-                accepting = true;
-            } else {
-                state = State::error;
-            }
-            break;
-        case State::zero:
-            state = c == separator ? State::point : State::error;
+            n.sign = -1;
             break;
         case State::integer:
-            if (c == separator) {
-                state = State::point;
-            } else if (is_digit(c)) {
-                n.integer = n.integer * 10 + (c - '0');
-                accepting = true;
-            } else if (c == 'E' || c == 'e') {
-                state = State::exponent;
-            } else {
-                state = State::error;
-            }
+            n.integer = n.integer * 10 + digit;
             break;
-        case State::point:
         case State::fraction:
-            if (is_digit(c)) {
-                state = State::fraction;
-                if (n.fraction < fraction_limit) {
-                    n.fraction = n.fraction * 10 + (c - '0');
-                    n.scale *= 10;
-                }
-                accepting = true;
-            } else if (state == State::fraction && (c == 'E' || c == 'e')) {
-                state = State::exponent;
-            } else {
-                state = State::error;
+            if (n.fraction < fraction_limit) {
+                n.fraction = n.fraction * 10 + digit;
+                n.scale *= 10;
             }
             break;
-        case State::exponent:
         case State::exponent_sign:
-            if (c >= '1' && c <= '9') {
-                state = State::exponent_digits;
-                n.exponent = c - '0';
-                accepting = true;
-            } else if (state == State::exponent && (c == '-' || c == '+')) {
-                state = State::exponent_sign;
-                n.negative_exponent = c == '-';
-            } else {
-                state = State::error;
-            }
+            n.negative_exponent = c == '-';
             break;
         case State::exponent_digits:
-            if (is_digit(c)) {
-                if (n.exponent < exponent_limit)
-                    n.exponent = n.exponent * 10 + (c - '0');
-                accepting = true;
-            } else {
-                state = State::error;
-            }
+            if (n.exponent < exponent_limit)
+                n.exponent = n.exponent * 10 + digit;
             break;
-        case State::error:
+        default:
             break;
         }
+        state = m.next;
+        accepting = m.accepting;
     }
     return accepting;
 }
