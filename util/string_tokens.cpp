@@ -31,13 +31,18 @@ bool is_token_char(char c) {
 
 } // namespace
 
+// s may be rest itself: rest is written only once the token is cut out.
 String next_Stringtoken(const String& s, char separator, String& rest) {
-    rest.clear();
-    if (s.empty())
+    if (s.empty()) {
+        rest.clear();
         return String();
+    }
     size_t start = s.find_first_not_of(separator);
-    if (start == String::npos)
-        return ctoS(s.back());
+    if (start == String::npos) {
+        String token = ctoS(s.back());
+        rest.clear();
+        return token;
+    }
     char c = s[start];
     size_t end = start + 1;
     if (c == '-') {
@@ -47,9 +52,9 @@ String next_Stringtoken(const String& s, char separator, String& rest) {
         while (end < s.size() && est_lc(s[end]) && s[end] != separator)
             ++end;
     }
-    if (end < s.size())
-        rest = s.substr(end);
-    return s.substr(start, end - start);
+    String token = s.substr(start, end - start);
+    rest = end < s.size() ? s.substr(end) : String();
+    return token;
 }
 
 int find_token(const String& text, const String& word) {

@@ -78,6 +78,14 @@ TEST(Splitting, RemainderMayBeTheText) {
     EXPECT_EQ(next_record(s, ",", s, found), "x");
     s = "d/f";
     EXPECT_EQ(last_record(s, ',', s), "d/f");
+    s = " a+b";
+    EXPECT_EQ(next_Stringtoken(s, ' ', s), "a");
+    EXPECT_EQ(next_Stringtoken(s, ' ', s), "+");
+    EXPECT_EQ(next_Stringtoken(s, ' ', s), "b");
+    EXPECT_EQ(s, "");
+    s = "  ";
+    EXPECT_EQ(next_Stringtoken(s, ' ', s), " ");
+    EXPECT_EQ(s, "");
 }
 
 TEST(Splitting, LastRecord) {
