@@ -39,6 +39,18 @@ std::vector<std::string> lines_of(const std::string& text)
   return lines;
 }
 
+// Path, file name and module name of each external program, in table order.
+using RunTexts = std::vector<std::vector<std::string>>;
+RunTexts run_texts(vorn_tpen_fichier& model)
+{
+  RunTexts texts;
+  for (int i = 0; i < model.nbr_progs_externes(); ++i) {
+    const vorn_declaration_progs& run = model.ma_table_progs_externes()[i];
+    texts.push_back({run.chemin(), run.nom_fichier(), run.nom_module()});
+  }
+  return texts;
+}
+
 // What one call of the loader gave.
 struct Load {
   std::unique_ptr<vorn_tpen_fichier> model;
@@ -190,17 +202,9 @@ TEST_F(Loader, LoadsEveryDeclarationAndEntryForm)
   ASSERT_EQ(m.nbr_locals(), 1);
   EXPECT_EQ(m.nom_local(0), "busy");
 
-  ASSERT_EQ(m.nbr_progs_externes(), 3);
+  EXPECT_EQ(run_texts(m),
+            (RunTexts{{"lib", "sub.vorn", "sub"}, {"lib", "subfile", "submodule"}, {"/abs/dir", "file", "module"}}));
   const vorn_declaration_progs* runs = m.ma_table_progs_externes();
-  EXPECT_EQ(runs[0].chemin(), "lib");
-  EXPECT_EQ(runs[0].nom_fichier(), "sub.vorn");
-  EXPECT_EQ(runs[0].nom_module(), "sub");
-  EXPECT_EQ(runs[1].chemin(), "lib");
-  EXPECT_EQ(runs[1].nom_fichier(), "subfile");
-  EXPECT_EQ(runs[1].nom_module(), "submodule");
-  EXPECT_EQ(runs[2].chemin(), "/abs/dir");
-  EXPECT_EQ(runs[2].nom_fichier(), "file");
-  EXPECT_EQ(runs[2].nom_module(), "module");
   ASSERT_EQ(runs[2].my_inputs_list().size(), 1u);
   EXPECT_EQ(runs[2].my_inputs_list().front(), vorn_declaration_variables("bool", "a"));
   ASSERT_EQ(runs[2].my_outputs_list().size(), 2u);
@@ -233,6 +237,14 @@ TEST_F(Loader, LoadsEveryDeclarationAndEntryForm)
   EXPECT_EQ(t[3].mes_actions(), std::list<int>{1});
   // Light Esterel models get their components: 0 -> 1 -> 2 -> 0.
   EXPECT_EQ(m.nombre_SC(), 1);
+
+  // Sensors and variables have no accessors; setting the light Esterel kind appends them
+  // to the inputs and the locals, which shows each list went to its own table.
+  m.def_modele(2);
+  ASSERT_EQ(m.nbr_inputs(), 4);
+  EXPECT_EQ(m.nom_input(3), "temp");
+  ASSERT_EQ(m.nbr_locals(), 2);
+  EXPECT_EQ(m.nom_local(1), "count");
 }
 
 TEST_F(Loader, OldHeaderForms)
@@ -270,15 +282,7 @@ TEST_F(Loader, OldHeaderForms)
   EXPECT_EQ(load.model->nbr_outputs(), 1);
   EXPECT_EQ(load.model->nbr_locals(), 1);
   // Old run entries split their string at the last "/" into path and file name.
-  ASSERT_EQ(load.model->nbr_progs_externes(), 3);
-  const vorn_declaration_progs* runs = load.model->ma_table_progs_externes();
-  EXPECT_EQ(runs[0].chemin(), "p/q");
-  EXPECT_EQ(runs[0].nom_fichier(), "f");
-  EXPECT_EQ(runs[0].nom_module(), "mod");
-  EXPECT_EQ(runs[1].chemin(), "noslash");
-  EXPECT_EQ(runs[1].nom_fichier(), "");
-  EXPECT_EQ(runs[2].chemin(), "");
-  EXPECT_EQ(runs[2].nom_fichier(), "only");
+  EXPECT_EQ(run_texts(*load.model), (RunTexts{{"p/q", "f", "mod"}, {"noslash", "", "m2"}, {"", "only", "m3"}}));
   EXPECT_EQ(load.model->nbr_types(), 0);
   EXPECT_EQ(load.model->nbr_actions(), 0);
   EXPECT_NE(load.trace.find("2,4 --> entete et table bdd cree syntaxe V0\n"), std::string::npos);
