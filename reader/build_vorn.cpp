@@ -153,25 +153,20 @@ std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_va
     return actions;
 }
 
-void vorn_create_model(
-    String* name, int kind, std::list<String>* types, std::list<vorn_declaration_variables>* inputs,
-    std::list<vorn_declaration_variables>* sensors, std::list<vorn_declaration_variables>* outputs,
-    std::list<vorn_declaration_variables>* locals, std::list<vorn_declaration_variables>* variables,
-    std::list<vorn_declaration_progs>* runs, std::list<vorn_declaration_functions>* functions,
-    std::list<vorn_declaration_constants>* constants, std::list<vorn_declaration_pres>* pres,
-    std::list<String>* actions) {
-    std::unique_ptr<String> n(name);
-    std::unique_ptr<std::list<String>> ty(types), ac(actions);
-    std::unique_ptr<std::list<vorn_declaration_variables>> in(inputs), se(sensors), ou(outputs),
-        lo(locals), va(variables);
-    std::unique_ptr<std::list<vorn_declaration_progs>> ru(runs);
-    std::unique_ptr<std::list<vorn_declaration_functions>> fu(functions);
-    std::unique_ptr<std::list<vorn_declaration_constants>> co(constants);
-    std::unique_ptr<std::list<vorn_declaration_pres>> pr(pres);
+void vorn_create_model(String* name, int kind, const vorn_header_lists& lists) {
+    const std::unique_ptr<String> n(name);
+    const std::unique_ptr<std::list<String>> types(lists.types), actions(lists.actions);
+    const std::unique_ptr<std::list<vorn_declaration_variables>> inputs(lists.inputs),
+        sensors(lists.sensors), outputs(lists.outputs), locals(lists.locals),
+        variables(lists.variables);
+    const std::unique_ptr<std::list<vorn_declaration_progs>> runs(lists.runs);
+    const std::unique_ptr<std::list<vorn_declaration_functions>> functions(lists.functions);
+    const std::unique_ptr<std::list<vorn_declaration_constants>> constants(lists.constants);
+    const std::unique_ptr<std::list<vorn_declaration_pres>> pres(lists.pres);
     delete pvorn_parser->model;
-    pvorn_parser->model =
-        new vorn_tpen_fichier(n.get(), kind, ty.get(), in.get(), se.get(), ou.get(), lo.get(),
-                              va.get(), ru.get(), fu.get(), co.get(), pr.get(), ac.get());
+    pvorn_parser->model = new vorn_tpen_fichier(
+        n.get(), kind, types.get(), inputs.get(), sensors.get(), outputs.get(), locals.get(),
+        variables.get(), runs.get(), functions.get(), constants.get(), pres.get(), actions.get());
 }
 
 void vorn_hand_states(std::list<vorn_tpen_etat>* states) {

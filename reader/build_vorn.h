@@ -66,14 +66,22 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
 
 /// The output names, for files whose header has no action section; says so on stderr.
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs);
-/// Creates the parser's model from the header.
-void vorn_create_model(
-    String* name, int kind, std::list<String>* types, std::list<vorn_declaration_variables>* inputs,
-    std::list<vorn_declaration_variables>* sensors, std::list<vorn_declaration_variables>* outputs,
-    std::list<vorn_declaration_variables>* locals, std::list<vorn_declaration_variables>* variables,
-    std::list<vorn_declaration_progs>* runs, std::list<vorn_declaration_functions>* functions,
-    std::list<vorn_declaration_constants>* constants, std::list<vorn_declaration_pres>* pres,
-    std::list<String>* actions);
+/// The header's declaration lists as the grammar hands them over; null stands for empty.
+struct vorn_header_lists {
+    std::list<String>* types = nullptr;
+    std::list<vorn_declaration_variables>* inputs = nullptr;
+    std::list<vorn_declaration_variables>* sensors = nullptr;
+    std::list<vorn_declaration_variables>* outputs = nullptr;
+    std::list<vorn_declaration_variables>* locals = nullptr;
+    std::list<vorn_declaration_variables>* variables = nullptr;
+    std::list<vorn_declaration_progs>* runs = nullptr;
+    std::list<vorn_declaration_functions>* functions = nullptr;
+    std::list<vorn_declaration_constants>* constants = nullptr;
+    std::list<vorn_declaration_pres>* pres = nullptr;
+    std::list<String>* actions = nullptr;
+};
+/// Creates the parser's model from the header, taking the name and the lists over.
+void vorn_create_model(String* name, int kind, const vorn_header_lists& lists);
 void vorn_hand_states(std::list<vorn_tpen_etat>* states);
 void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions);
 void vorn_set_encapsulation();

@@ -142,29 +142,35 @@ entete
     def_types def_inputs def_sensors def_outputs def_locals def_variables
     def_runs def_functions def_constants def_pres def_actions
       {
-        vorn_create_model($2, $4, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16);
+        vorn_create_model($2, $4, {.types = $6, .inputs = $7, .sensors = $8, .outputs = $9,
+                                   .locals = $10, .variables = $11, .runs = $12,
+                                   .functions = $13, .constants = $14, .pres = $15,
+                                   .actions = $16});
         TRACE(2, 1, "entete et table bdd cree");
       }
   | NAME_TOKEN nom_module DEUX_POINTS_TOKEN modele POINT_VIRGULE_TOKEN
     def_types def_inputs def_sensors def_outputs def_locals def_variables
     def_runs def_functions def_constants def_actions
       {
-        vorn_create_model($2, $4, $6, $7, $8, $9, $10, $11, $12, $13, $14, nullptr, $15);
+        vorn_create_model($2, $4, {.types = $6, .inputs = $7, .sensors = $8, .outputs = $9,
+                                   .locals = $10, .variables = $11, .runs = $12,
+                                   .functions = $13, .constants = $14, .actions = $15});
         TRACE(2, 2, "entete et table bdd cree version anterieur a 3.6.0");
       }
   | NAME_TOKEN nom_module DEUX_POINTS_TOKEN modele POINT_VIRGULE_TOKEN
     def_types def_inputs def_sensors def_outputs def_locals def_variables
     def_runs def_functions def_constants
       {
-        vorn_create_model($2, $4, $6, $7, $8, $9, $10, $11, $12, $13, $14, nullptr,
-                          vorn_actions_from_outputs(*$9));
+        vorn_create_model($2, $4, {.types = $6, .inputs = $7, .sensors = $8, .outputs = $9,
+                                   .locals = $10, .variables = $11, .runs = $12,
+                                   .functions = $13, .constants = $14,
+                                   .actions = vorn_actions_from_outputs(*$9)});
         TRACE(2, 3, "entete et table bdd cree syntaxe anterieure a 1.3.0");
       }
   | NAME_TOKEN nom_module DEUX_POINTS_TOKEN modele POINT_VIRGULE_TOKEN
     def_inputs def_outputs def_locals def_runs
       {
-        vorn_create_model($2, $4, nullptr, $6, nullptr, $7, $8, nullptr, $9, nullptr, nullptr,
-                          nullptr, nullptr);
+        vorn_create_model($2, $4, {.inputs = $6, .outputs = $7, .locals = $8, .runs = $9});
         TRACE(2, 4, "entete et table bdd cree syntaxe V0");
       }
   ;
