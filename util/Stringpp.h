@@ -85,7 +85,8 @@ bool checkvarname_with_pre_underscore(const String& s);
 
 /// Edit distance; -1 (with a message on standard error) when a text is longer than 998 bytes.
 int levenshtein(const String& a, const String& b);
-/// Decimal digits, no sign.
+/// Decimal digits of the low 32 bits (the width of the system's unsigned long), no sign:
+/// a negative int passed here prints as its 32-bit pattern.
 String unslong2S(unsigned long v);
 /// Decimal digits, no sign.
 String unslonglong2S(unsigned long long v);
@@ -93,7 +94,7 @@ String unslonglong2S(unsigned long long v);
 String long2S(long v);
 /// Decimal text with `-` for negatives.
 String longlong2S(long long v);
-/// Base-8 digits written as the letters `A`..`H`.
+/// Base-8 digits of the low 32 bits written as the letters `A`..`H`.
 String unslongbyS(unsigned long v);
 /// The low 8 bits as exactly eight `0`/`1`, most significant first.
 String bin8toS(int v);

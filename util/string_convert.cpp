@@ -127,13 +127,11 @@ String unslonglong2S(unsigned long long v) {
 }
 
 String unslong2S(unsigned long v) {
-    return unslonglong2S(v);
+    return unslonglong2S(static_cast<uint32_t>(v));
 }
 
 String long2S(long v) {
-    if (v < 0)
-        return "-" + unslong2S(0ul - static_cast<unsigned long>(v));
-    return unslong2S(static_cast<unsigned long>(v));
+    return longlong2S(v);
 }
 
 String longlong2S(long long v) {
@@ -142,9 +140,10 @@ String longlong2S(long long v) {
     return unslonglong2S(static_cast<unsigned long long>(v));
 }
 
-String unslongbyS(unsigned long v) {
+String unslongbyS(unsigned long value) {
     String text;
-    unsigned long before;
+    uint32_t v = static_cast<uint32_t>(value);
+    uint32_t before;
     do {
         text.insert(text.begin(), static_cast<char>('A' + v % 8));
         before = v;

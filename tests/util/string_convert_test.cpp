@@ -141,6 +141,9 @@ TEST(Stod, LongDigitStringsKeepTheirValue) {
 TEST(NumberToText, Integers) {
     EXPECT_EQ(unslong2S(0), "0");
     EXPECT_EQ(unslong2S(4294967295ul), "4294967295");
+    // unsigned long is 32 bits wide: a negative int reads as its 32-bit pattern.
+    EXPECT_EQ(unslong2S(-1), "4294967295");
+    EXPECT_EQ(unslong2S(-2147483647 - 1), "2147483648");
     EXPECT_EQ(unslonglong2S(18446744073709551615ull), "18446744073709551615");
     EXPECT_EQ(long2S(-2147483648L), "-2147483648");
     EXPECT_EQ(long2S(0), "0");
@@ -154,6 +157,7 @@ TEST(NumberToText, LettersBinaryAndHex) {
     EXPECT_EQ(unslongbyS(7), "H");
     EXPECT_EQ(unslongbyS(8), "BA");
     EXPECT_EQ(unslongbyS(511), "HHH");
+    EXPECT_EQ(unslongbyS(-1), "DHHHHHHHHHH"); // octal 37777777777
     EXPECT_EQ(bin8toS(5), "00000101");
     EXPECT_EQ(bin8toS(-1), "11111111");
     EXPECT_EQ(bin8toS(256), "00000000");
