@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 TEST(Cutting, AfterBeforeAt) {
@@ -39,17 +41,29 @@ struct RecordCase {
     const char* rest;
 };
 
-TEST(Splitting, NextRecord) {
-    const RecordCase cases[] = {{"a,b,c", "a", "b,c"},
-                                {",a", "", "a"},
-                                {"abc,", "abc", ""},
-                                {"abc", "abc", ""},
-                                {"", "", ""}};
+using Split = String (*)(const String&, char, String&);
+
+void expect_records(Split split, char separator, std::initializer_list<RecordCase> cases) {
     for (const auto& c : cases) {
         String rest = "stale";
-        EXPECT_EQ(next_record(c.text, ',', rest), c.result) << c.text;
+        EXPECT_EQ(split(c.text, separator, rest), c.result) << c.text;
         EXPECT_EQ(rest, c.rest) << c.text;
     }
+}
+
+TEST(Splitting, NextAndLastRecord) {
+    expect_records(next_record, ',',
+                   {{"a,b,c", "a", "b,c"},
+                    {",a", "", "a"},
+                    {"abc,", "abc", ""},
+                    {"abc", "abc", ""},
+                    {"", "", ""}});
+    expect_records(last_record, '/',
+                   {{"lib/bin/prog", "lib/bin", "prog"},
+                    {"/prog", "", "prog"},
+                    {"dir/", "dir", ""},
+                    {"prog", "prog", ""},
+                    {"", "", ""}});
 }
 
 TEST(Splitting, NextRecordWithSeparatorSet) {
@@ -86,19 +100,6 @@ TEST(Splitting, RemainderMayBeTheText) {
     s = "  ";
     EXPECT_EQ(next_Stringtoken(s, ' ', s), " ");
     EXPECT_EQ(s, "");
-}
-
-TEST(Splitting, LastRecord) {
-    const RecordCase cases[] = {{"lib/bin/prog", "lib/bin", "prog"},
-                                {"/prog", "", "prog"},
-                                {"dir/", "dir", ""},
-                                {"prog", "prog", ""},
-                                {"", "", ""}};
-    for (const auto& c : cases) {
-        String rest = "stale";
-        EXPECT_EQ(last_record(c.text, '/', rest), c.result) << c.text;
-        EXPECT_EQ(rest, c.rest) << c.text;
-    }
 }
 
 TEST(Splitting, Tokens) {
