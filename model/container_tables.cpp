@@ -277,12 +277,19 @@ String vorn_tpen_fichier::receptivite_transition(int i) const {
 
 void vorn_tpen_fichier::add_fin_transition(const vorn_tpen_transition& transition) {
     change_modif_signature();
-    if (nbr_transitions_ >= nbr_transitions_possibles())
-        transitions_.resize(2 * transitions_.size());
     const int id = nbr_transitions_;
-    transitions_[id] = transition;
-    const int amont = transition.mon_ident_etat_amont();
-    const int aval = transition.mon_ident_etat_aval();
+    if (id >= nbr_transitions_possibles()) {
+        // The transition may be one of this table's own slots: copy it before
+        // the old slots are moved out and released.
+        std::vector<vorn_tpen_transition> grown(2 * transitions_.size());
+        grown[id] = transition;
+        std::move(transitions_.begin(), transitions_.begin() + id, grown.begin());
+        transitions_.swap(grown);
+    } else {
+        transitions_[id] = transition;
+    }
+    const int amont = transitions_[id].mon_ident_etat_amont();
+    const int aval = transitions_[id].mon_ident_etat_aval();
     if (in_table(etats_, amont))
         etats_[amont].add_post_transition(id);
     if (in_table(etats_, aval))

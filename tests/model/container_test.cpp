@@ -221,6 +221,20 @@ TEST(Container, TransitionCapacityDoublesWhenFull) {
     EXPECT_EQ(m.ma_table_transitions()[20].ma_receptivite(), "???");
 }
 
+TEST(Container, AddingATransitionOfItsOwnTableSurvivesTheGrowth) {
+    vorn_tpen_fichier m;
+    m.add_fin_etat(state("A"));
+    m.add_fin_etat(state("B"));
+    for (int i = 0; i < 8; ++i)
+        m.add_fin_transition(vorn_tpen_transition(0, 1, i, 0));
+    m.ma_table_transitions()[3].modif_receptivite("a copied one");
+    m.add_fin_transition(m.ma_table_transitions()[3]); // the table grows meanwhile
+    EXPECT_EQ(m.nbr_transitions_possibles(), 16);
+    EXPECT_EQ(m.receptivite_transition(8), "a copied one");
+    EXPECT_EQ(m.receptivite_transition(3), "a copied one");
+    EXPECT_EQ(m.ma_table_etats()[1].mes_transitions_pre().back(), 8);
+}
+
 TEST(Container, ParseTransitionsKeepsSlotsOnlyWhenTheySuffice) {
     struct {
         int count;
