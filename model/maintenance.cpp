@@ -7,51 +7,17 @@
 
 namespace {
 
-// Source and target of every transition, -1 for one that is not a state of
-// the table. One pass over the (large) transition records; everything else
-// works on these compact arrays.
-struct Endpoints {
-    std::vector<int> amont;
-    std::vector<int> aval;
-};
-
-Endpoints endpoints_of(const vorn_tpen_transition* transitions, int nbr_transitions,
-                       int nbr_etats) {
+// Calls visit(j, amont, aval) for every transition j in identifier order,
+// with an endpoint outside the state table given as -1. Reading the records
+// in place, rather than copying their endpoints out, keeps the refresh from
+// touching fresh memory in proportion to the transitions.
+template <class Visit>
+void for_each_link(const vorn_tpen_transition* transitions, int nbr_transitions, int nbr_etats,
+                   Visit visit) {
     auto state_or_none = [nbr_etats](int s) { return s >= 0 && s < nbr_etats ? s : -1; };
-    Endpoints e;
-    e.amont.resize(nbr_transitions);
-    e.aval.resize(nbr_transitions);
-    for (int j = 0; j < nbr_transitions; ++j) {
-        e.amont[j] = state_or_none(transitions[j].mon_ident_etat_amont());
-        e.aval[j] = state_or_none(transitions[j].mon_ident_etat_aval());
-    }
-    return e;
-}
-
-// Values grouped by state, each group in transition-id order, stored end to
-// end: group s is values[start[s] .. start[s + 1]).
-struct Groups {
-    std::vector<int> start;
-    std::vector<int> values;
-};
-
-// Groups value(j) under state key[j] for every transition j with
-// key[j] != -1 and value(j) != -1.
-template <class Value> Groups group_by(const std::vector<int>& key, Value value, int nbr_etats) {
-    const int n = static_cast<int>(key.size());
-    Groups g;
-    g.start.assign(nbr_etats + 1, 0);
-    for (int j = 0; j < n; ++j)
-        if (key[j] != -1 && value(j) != -1)
-            ++g.start[key[j] + 1];
-    for (int s = 0; s < nbr_etats; ++s)
-        g.start[s + 1] += g.start[s];
-    g.values.resize(g.start[nbr_etats]);
-    std::vector<int> fill(g.start.begin(), g.start.end() - 1);
-    for (int j = 0; j < n; ++j)
-        if (key[j] != -1 && value(j) != -1)
-            g.values[fill[key[j]]++] = value(j);
-    return g;
+    for (int j = 0; j < nbr_transitions; ++j)
+        visit(j, state_or_none(transitions[j].mon_ident_etat_amont()),
+              state_or_none(transitions[j].mon_ident_etat_aval()));
 }
 
 } // namespace
@@ -61,32 +27,72 @@ void vorn_tpen_fichier::raj_pre_post_transitions() {
 }
 
 void vorn_tpen_fichier::internal_raj_pre_post_transitions() {
-    // Grouping first, then copying each group into its state, touches every
-    // state once rather than once per transition.
+    // Counting first sizes every list once (a later refresh reuses the lists'
+    // storage and allocates nothing); the identifiers are then written
+    // through one cursor per list, without going back to the state records.
     const int n = nbr_etats();
-    const Endpoints e = endpoints_of(transitions_.data(), nbr_transitions_, n);
-    auto identifier = [](int j) { return j; };
-    const Groups post = group_by(e.amont, identifier, n);
-    const Groups pre = group_by(e.aval, identifier, n);
+    const vorn_tpen_transition* transitions = transitions_.data();
+    std::vector<int> nbr_post(n, 0);
+    std::vector<int> nbr_pre(n, 0);
+    for_each_link(transitions, nbr_transitions_, n, [&](int, int amont, int aval) {
+        if (amont != -1)
+            ++nbr_post[amont];
+        if (aval != -1)
+            ++nbr_pre[aval];
+    });
+    std::vector<int*> post_suivant(n);
+    std::vector<int*> pre_suivant(n);
     for (int s = 0; s < n; ++s) {
         vorn_tpen_etat& etat = etats_[s];
-        etat.post_.assign(post.values.begin() + post.start[s],
-                          post.values.begin() + post.start[s + 1]);
-        etat.pre_.assign(pre.values.begin() + pre.start[s], pre.values.begin() + pre.start[s + 1]);
+        etat.post_.clear();
+        etat.post_.resize(nbr_post[s]);
+        post_suivant[s] = etat.post_.data();
+        etat.pre_.clear();
+        etat.pre_.resize(nbr_pre[s]);
+        pre_suivant[s] = etat.pre_.data();
     }
+    for_each_link(transitions, nbr_transitions_, n, [&](int j, int amont, int aval) {
+        if (amont != -1)
+            *post_suivant[amont]++ = j;
+        if (aval != -1)
+            *pre_suivant[aval]++ = j;
+    });
 }
 
 void vorn_tpen_fichier::update_simple_connexite() {
     if (modele_ == 0 || modele_ == -1)
         return;
     const int n = nbr_etats();
-    const Endpoints e = endpoints_of(transitions_.data(), nbr_transitions_, n);
-    // Predecessors are queued before successors at each step, each group in
-    // transition-id order.
-    const Groups predecessors = group_by(
-        e.aval, [&](int j) { return e.amont[j]; }, n);
-    const Groups successors = group_by(
-        e.amont, [&](int j) { return e.aval[j]; }, n);
+    const vorn_tpen_transition* transitions = transitions_.data();
+    // Neighbours of every state, stored end to end: those of s are
+    // voisins[debut[s] .. debut[s + 1]), its predecessors first, then its
+    // successors, each group in transition identifier order: the order in
+    // which the breadth-first walk queues them.
+    std::vector<int> nbr_pred(n, 0);
+    std::vector<int> debut(n + 1, 0);
+    for_each_link(transitions, nbr_transitions_, n, [&](int, int amont, int aval) {
+        if (amont != -1 && aval != -1) {
+            ++nbr_pred[aval];
+            ++debut[aval + 1];
+            ++debut[amont + 1];
+        }
+    });
+    for (int s = 0; s < n; ++s)
+        debut[s + 1] += debut[s];
+    std::vector<int> voisins(debut[n]);
+    // Where the next predecessor, and the next successor, of each state goes.
+    std::vector<int>& pred_suivant = nbr_pred;
+    std::vector<int> succ_suivant(n);
+    for (int s = 0; s < n; ++s) {
+        succ_suivant[s] = debut[s] + nbr_pred[s];
+        pred_suivant[s] = debut[s];
+    }
+    for_each_link(transitions, nbr_transitions_, n, [&](int, int amont, int aval) {
+        if (amont != -1 && aval != -1) {
+            voisins[pred_suivant[aval]++] = amont;
+            voisins[succ_suivant[amont]++] = aval;
+        }
+    });
 
     std::vector<std::vector<int>> composantes;
     std::vector<char> seen(n, 0); // visited or queued
@@ -99,14 +105,13 @@ void vorn_tpen_fichier::update_simple_connexite() {
         seen[i] = 1;
         for (std::size_t head = 0; head < composante.size(); ++head) {
             const int s = composante[head];
-            for (const Groups* adj : {&predecessors, &successors})
-                for (int k = adj->start[s]; k < adj->start[s + 1]; ++k) {
-                    const int voisin = adj->values[k];
-                    if (!seen[voisin]) {
-                        seen[voisin] = 1;
-                        composante.push_back(voisin);
-                    }
+            for (int k = debut[s]; k < debut[s + 1]; ++k) {
+                const int voisin = voisins[k];
+                if (!seen[voisin]) {
+                    seen[voisin] = 1;
+                    composante.push_back(voisin);
                 }
+            }
         }
         composantes.push_back(std::move(composante));
     }

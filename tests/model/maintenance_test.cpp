@@ -111,7 +111,9 @@ std::vector<ids> components_by_scan(int nbr_etats, const edges& transitions) {
     return all;
 }
 
-TEST(Components, SameAsTheFullScanOnRandomGraphs) {
+// Calls check(round, state count, transitions) on small random graphs whose
+// endpoints run from -2 (outside the table) to one past the last state.
+template <class Check> void on_random_graphs(Check check) {
     unsigned x = 7;
     auto next = [&x](int bound) {
         x = x * 1103515245u + 12345u;
@@ -121,10 +123,45 @@ TEST(Components, SameAsTheFullScanOnRandomGraphs) {
         const int n = 1 + next(12);
         edges transitions;
         for (int j = next(20); j > 0; --j)
-            transitions.emplace_back(next(n + 1) - 1, next(n + 1) - 1); // -1 .. n-1
-        EXPECT_EQ(components(loaded(1, n, transitions)), components_by_scan(n, transitions))
-            << "round " << round;
+            transitions.emplace_back(next(n + 3) - 2, next(n + 3) - 2);
+        check(round, n, transitions);
     }
+}
+
+// The full scan would queue identifiers outside the table; those link nothing.
+edges within_table(int nbr_etats, const edges& transitions) {
+    auto outside = [nbr_etats](int s) { return s < -1 || s >= nbr_etats; };
+    edges kept;
+    for (auto [from, to] : transitions)
+        kept.emplace_back(outside(from) ? -1 : from, outside(to) ? -1 : to);
+    return kept;
+}
+
+TEST(Components, SameAsTheFullScanOnRandomGraphs) {
+    on_random_graphs([](int round, int n, const edges& transitions) {
+        EXPECT_EQ(components(loaded(1, n, transitions)),
+                  components_by_scan(n, within_table(n, transitions)))
+            << "round " << round;
+    });
+}
+
+TEST(PrePost, SameAsAPlainScanOnRandomGraphs) {
+    on_random_graphs([](int round, int n, const edges& transitions) {
+        vorn_tpen_fichier m = loaded(1, n, transitions);
+        m.raj_pre_post_transitions(); // a second refresh reuses the lists
+        std::vector<ids> pre(n), post(n);
+        for (int j = 0; j < static_cast<int>(transitions.size()); ++j) {
+            auto [from, to] = transitions[j];
+            if (from >= 0 && from < n)
+                post[from].push_back(j);
+            if (to >= 0 && to < n)
+                pre[to].push_back(j);
+        }
+        for (int s = 0; s < n; ++s) {
+            EXPECT_EQ(m.ma_table_etats()[s].mes_transitions_pre(), pre[s]) << round << " " << s;
+            EXPECT_EQ(m.ma_table_etats()[s].mes_transitions_post(), post[s]) << round << " " << s;
+        }
+    });
 }
 
 TEST(Components, KindsZeroAndUndefinedAreLeftAlone) {
