@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -332,15 +333,26 @@ int run_walkforge(const std::vector<String>& args) {
     }
 
     int error = 0;
+    bool out_of_memory = false;
     {
         path_output out(fd);
-        enumerate_paths(graph, check.initial_state, options, out);
+        try {
+            enumerate_paths(graph, check.initial_state, options, out);
+        } catch (const std::bad_alloc&) {
+            // A huge diameter over a cycle: the current path outgrew the memory.
+            out_of_memory = true;
+        }
         out.flush();
         error = out.error();
     }
     progress.reset();
     if (to_file && ::close(fd) != 0 && error == 0)
         error = errno;
+    if (out_of_memory) {
+        show(model_fault("ERROR DETECTED:",
+                         " Not enough memory for a path of this diameter: aborted ..."));
+        return 1;
+    }
     if (error != 0) {
         String where = to_file ? "the target file \"" + settings.target_file + "\""
                                : String("the standard output");

@@ -6,7 +6,8 @@
 # Compares standard output, standard error and the status exactly with
 # DATA_DIR/CASE.out, DATA_DIR/CASE.err (a missing file means empty) and STATUS,
 # then out.txt with DATA_DIR/CASE.target, or with "precious" when there is none.
-# E2E_MODELS names a further folder of models to copy (the shipped examples).
+# E2E_MODELS names a further folder of models to copy (the shipped examples);
+# E2E_MEMORY_KIB, when set, limits the run's virtual memory (ulimit -v).
 set -u
 walkforge="$1"; data="$2"; name="$3"; status="$4"
 shift 4
@@ -20,7 +21,10 @@ ln -s /dev/full "$work/full"
 mkdir "$work/adir"
 cd "$work" || exit 1
 
-"$walkforge" "$@" > stdout.txt 2> stderr.txt
+(
+    if [ -n "${E2E_MEMORY_KIB:-}" ]; then ulimit -v "$E2E_MEMORY_KIB" || exit 99; fi
+    exec "$walkforge" "$@"
+) > stdout.txt 2> stderr.txt
 actual=$?
 failed=0
 
