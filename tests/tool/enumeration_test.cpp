@@ -51,11 +51,12 @@ TEST(Enumeration, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAt
 }
 
 TEST(Enumeration, LineDetails) {
-    // Same action on the transition and the entered state; empty receptivity.
+    // Same action on the transition and the entered state; empty receptivity, with and
+    // without actions.
     auto model = make_model({"bell"}, {{"A", {}}, {"B", {0}}},
-                            {{-1, 0, "1", {}}, {0, 1, "", {0}}, {0, 1, "", {}}});
-    EXPECT_EQ(report(model, 1),
-              "PATH: 1\n-   ---> bell \n" + rule + "PATH: 2\n-   ---> bell bell \n" + rule);
+                            {{-1, 0, "1", {}}, {0, 1, "", {0}}, {0, 1, "", {}}, {0, 0, "", {}}});
+    EXPECT_EQ(report(model, 1), "PATH: 1\n- \n" + rule + "PATH: 2\n-   ---> bell \n" + rule +
+                                    "PATH: 3\n-   ---> bell bell \n" + rule);
 }
 
 TEST(Enumeration, InitialStateWithoutOutgoingTransitionWritesNothing) {
@@ -123,6 +124,14 @@ TEST(Enumeration, EndlessPathDetection) {
          false,
          true},
         {"transition without target", {{-1, 0, "1", {}}, {0, -1, "a", {}}}, false, false},
+        {"cycle only behind a transition without target",
+         {{-1, 0, "1", {}}, {0, -1, "a", {}}, {1, 2, "b", {}}, {2, 1, "c", {}}},
+         false,
+         false},
+        {"self-loop under no-loop, then a cycle",
+         {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 1, "b", {}}, {1, 2, "c", {}}, {2, 1, "d", {}}},
+         true,
+         true},
         {"diamond without cycle",
          {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {1, 2, "c", {}}},
          false,
