@@ -89,10 +89,13 @@ void write_random_model(const std::string& path) {
     text += "\n;\nTransition:\nFrom: -1 To: 0 By: : 0 0 0 \"1\" / ";
     for (int s = 0; s < states; ++s) {
         for (int k = 0; k < 3; ++k) {
-            int target = static_cast<int>(random() % states);
+            // One draw per statement: the order of operands within an expression is unspecified.
+            const unsigned target = random() % states;
+            const unsigned input = random() % 10;
+            const unsigned action = random() % actions;
             text += ",\nFrom: " + std::to_string(s) + " To: " + std::to_string(target) +
-                    " By: : 0 0 0 \"in" + std::to_string(random() % 10) + "\" / " +
-                    std::to_string(random() % actions);
+                    " By: : 0 0 0 \"in" + std::to_string(input) + "\" / " +
+                    std::to_string(action);
         }
     }
     std::ofstream(path) << text << "\n;\n";
