@@ -13,6 +13,7 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "reader/vorn_parser.h"
 
 namespace {
 
@@ -387,6 +388,20 @@ TEST_F(Loader, StringsKeepTheirNulBytes)
   ASSERT_EQ(load.model->nbr_etats(), 1);
   EXPECT_EQ(load.model->ma_table_etats()[0].mon_nom(), std::string("a\0b", 3));
   EXPECT_NE(load.trace.find("\n31 --> " + quoted + "\n"), std::string::npos);
+}
+
+TEST(Parser, WithoutTheTraceFlagOnlyTheRunRuleAndSkippedCharactersAreWritten)
+{
+  std::istringstream in("Name: m : 0 ; Input: ; Output: ; Local: ; Run: \"p/f\": m ; = Star: ; Transition: ;");
+  std::ostringstream trace;
+  vornFlexLexer lexer(&in, &trace);
+  class_vorn_parser parser;
+  parser.lexer = &lexer;
+  EXPECT_EQ(parser.parse(&trace, 0), 0);
+  const std::unique_ptr<vorn_tpen_fichier> model(parser.model);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->nbr_progs_externes(), 1);
+  EXPECT_EQ(trace.str(), "REGLE FINIE\n=");
 }
 
 struct ErrorCase {
