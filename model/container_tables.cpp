@@ -1,9 +1,8 @@
 // Table accessors, lookups and appends of the model container.
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "model/container.h"
 #include "model/diagnostics.h"
@@ -16,21 +15,57 @@ template <class T> bool in_table(const std::vector<T>& table, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < table.size();
 }
 
-String misuse_line(const char* accessor) {
-    return String("PROBLEME DANS L'UTILISATION DE '") + accessor + "()':";
+// Second lines of the reports of a checked accessor given the bad index i.
+String numbered_out_of_bounds(int i) {
+    return "IDENT " + std::to_string(i) + " HORS LIMITE";
+}
+String out_of_bounds(int) {
+    return "IDENT HORS LIMITE";
+}
+String no_such_variable(int) {
+    return "AUCUNE VARIABLE DE CE TYPE";
+}
+String numbered_request(int i) {
+    return "IDENT " + std::to_string(i) + " DEMANDE";
+}
+String numbered_state_request(int i) {
+    return "IDENT ETAT " + std::to_string(i) + " DEMANDE";
 }
 
-String ident_line(int i, const char* what) {
-    return "IDENT " + std::to_string(i) + what;
+// How a checked accessor reports a bad index.
+struct Misuse {
+    const char* accessor;
+    String (*second_line)(int i);
+    char opening_quote = '\''; // before the accessor's name in the first line
+};
+
+// The field of entry i among the first `count` of the table, or, for an index
+// outside them, the two-line report and the neutral result.
+template <class T, class Field>
+std::invoke_result_t<Field, const T&> checked(const std::vector<T>& table, int count, int i,
+                                              Field field, const Misuse& misuse,
+                                              std::invoke_result_t<Field, const T&> neutral) {
+    if (i >= 0 && i < count)
+        return field(table[i]);
+    report_misuse(String("PROBLEME DANS L'UTILISATION DE ") + misuse.opening_quote +
+                      misuse.accessor + "()':",
+                  misuse.second_line(i));
+    return neutral;
 }
 
-String out_of_bounds(int i) {
-    return ident_line(i, " HORS LIMITE");
+// The getters are overloaded with their setters: these name one of them.
+String nom_of(const vorn_declaration_variables& v) {
+    return v.nom();
+}
+String typev_of(const vorn_declaration_variables& v) {
+    return v.typev();
 }
 
-int ident_variable(const std::vector<vorn_declaration_variables>& table, const String& nom) {
+// Index of the first entry whose name is nom, -1 when none has it.
+template <class T, class Name>
+int first_named(const std::vector<T>& table, const String& nom, Name name_of) {
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].nom() == nom)
+        if (name_of(table[i]) == nom)
             return static_cast<int>(i);
     return -1;
 }
@@ -61,17 +96,11 @@ void vorn_tpen_fichier::add_type(const char* type) {
 // ---- Inputs ---------------------------------------------------------------------------------
 
 String vorn_tpen_fichier::nom_input(int i) const {
-    if (in_table(inputs_, i))
-        return inputs_[i].nom();
-    report_misuse(misuse_line("nom_input"), "AUCUNE VARIABLE DE CE TYPE");
-    return "?";
+    return checked(inputs_, nbr_inputs(), i, nom_of, {"nom_input", no_such_variable}, "?");
 }
 
 String vorn_tpen_fichier::type_input(int i) const {
-    if (in_table(inputs_, i))
-        return inputs_[i].typev();
-    report_misuse(misuse_line("type_input"), out_of_bounds(i));
-    return "?";
+    return checked(inputs_, nbr_inputs(), i, typev_of, {"type_input", numbered_out_of_bounds}, "?");
 }
 
 void vorn_tpen_fichier::add_fin_input(const vorn_declaration_variables& input) {
@@ -102,21 +131,15 @@ int vorn_tpen_fichier::nbr_inputs_bool() const {
 // ---- Outputs --------------------------------------------------------------------------------
 
 String vorn_tpen_fichier::nom_output(int i) const {
-    if (in_table(outputs_, i))
-        return outputs_[i].nom();
-    report_misuse(misuse_line("nom_output"), out_of_bounds(i));
-    return "?";
+    return checked(outputs_, nbr_outputs(), i, nom_of, {"nom_output", numbered_out_of_bounds}, "?");
 }
 
 String vorn_tpen_fichier::type_output(int i) const {
-    if (in_table(outputs_, i))
-        return outputs_[i].typev();
-    report_misuse(misuse_line("type_output"), "IDENT HORS LIMITE");
-    return "?";
+    return checked(outputs_, nbr_outputs(), i, typev_of, {"type_output", out_of_bounds}, "?");
 }
 
 int vorn_tpen_fichier::ident_output(const String& nom) const {
-    return ident_variable(outputs_, nom);
+    return first_named(outputs_, nom, nom_of);
 }
 
 int vorn_tpen_fichier::ident_output(const char* nom) const {
@@ -131,21 +154,15 @@ void vorn_tpen_fichier::add_fin_output(const vorn_declaration_variables& output)
 // ---- Locals ---------------------------------------------------------------------------------
 
 String vorn_tpen_fichier::nom_local(int i) const {
-    if (in_table(locals_, i))
-        return locals_[i].nom();
-    report_misuse(misuse_line("nom_local"), out_of_bounds(i));
-    return "?";
+    return checked(locals_, nbr_locals(), i, nom_of, {"nom_local", numbered_out_of_bounds}, "?");
 }
 
 String vorn_tpen_fichier::type_local(int i) const {
-    if (in_table(locals_, i))
-        return locals_[i].typev();
-    report_misuse(misuse_line("type_local"), "IDENT HORS LIMITE");
-    return "?";
+    return checked(locals_, nbr_locals(), i, typev_of, {"type_local", out_of_bounds}, "?");
 }
 
 int vorn_tpen_fichier::ident_local(const String& nom) const {
-    return ident_variable(locals_, nom);
+    return first_named(locals_, nom, nom_of);
 }
 
 int vorn_tpen_fichier::ident_local(const char* nom) const {
@@ -167,24 +184,21 @@ void vorn_tpen_fichier::efface_table_locals() {
 // ---- External programs ----------------------------------------------------------------------
 
 String vorn_tpen_fichier::nom_module_prog_externe(int i) const {
-    if (in_table(progs_, i))
-        return progs_[i].nom_module();
-    report_misuse(misuse_line("nom_module_prog_externe"), out_of_bounds(i));
-    return "?";
+    return checked(
+        progs_, nbr_progs_externes(), i, [](const auto& p) { return p.nom_module(); },
+        {"nom_module_prog_externe", numbered_out_of_bounds}, "?");
 }
 
 String vorn_tpen_fichier::nom_fichier_prog_externe(int i) const {
-    if (in_table(progs_, i))
-        return progs_[i].nom_fichier();
-    report_misuse(misuse_line("nom_fichier_prog_externe"), out_of_bounds(i));
-    return "?";
+    return checked(
+        progs_, nbr_progs_externes(), i, [](const auto& p) { return p.nom_fichier(); },
+        {"nom_fichier_prog_externe", numbered_out_of_bounds}, "?");
 }
 
 String vorn_tpen_fichier::chemin_prog_externe(int i) const {
-    if (in_table(progs_, i))
-        return progs_[i].chemin();
-    report_misuse(misuse_line("chemin_prog_externe"), out_of_bounds(i));
-    return "?";
+    return checked(
+        progs_, nbr_progs_externes(), i, [](const auto& p) { return p.chemin(); },
+        {"chemin_prog_externe", numbered_out_of_bounds}, "?");
 }
 
 void vorn_tpen_fichier::add_fin_progs_externes(const vorn_declaration_progs& prog) {
@@ -193,9 +207,9 @@ void vorn_tpen_fichier::add_fin_progs_externes(const vorn_declaration_progs& pro
 }
 
 int vorn_tpen_fichier::ident_et_add_prog_externe(const String& nom) {
-    for (std::size_t i = 0; i < progs_.size(); ++i)
-        if (progs_[i].nom_module() == nom)
-            return static_cast<int>(i);
+    const int ident = first_named(progs_, nom, [](const auto& p) { return p.nom_module(); });
+    if (ident != -1)
+        return ident;
     add_fin_progs_externes(vorn_declaration_progs(String("."), nom, nom, {}, {}, {}));
     return static_cast<int>(progs_.size()) - 1;
 }
@@ -203,15 +217,13 @@ int vorn_tpen_fichier::ident_et_add_prog_externe(const String& nom) {
 // ---- Actions --------------------------------------------------------------------------------
 
 String vorn_tpen_fichier::action(int i) const {
-    if (in_table(actions_, i))
-        return actions_[i];
-    report_misuse(misuse_line("action"), out_of_bounds(i));
-    return "?";
+    return checked(
+        actions_, nbr_actions(), i, [](const String& a) { return a; },
+        {"action", numbered_out_of_bounds}, "?");
 }
 
 int vorn_tpen_fichier::ident_action(const String& texte) const {
-    auto it = std::find(actions_.begin(), actions_.end(), texte);
-    return it == actions_.end() ? -1 : static_cast<int>(it - actions_.begin());
+    return first_named(actions_, texte, [](const String& a) -> const String& { return a; });
 }
 
 void vorn_tpen_fichier::add_fin_action(const String& texte) {
@@ -229,25 +241,20 @@ void vorn_tpen_fichier::add_fin_pre(const vorn_declaration_pres& pre) {
 // ---- States ---------------------------------------------------------------------------------
 
 String vorn_tpen_fichier::nom_etat(int i) const {
-    if (in_table(etats_, i))
-        return etats_[i].mon_nom();
-    report_misuse(misuse_line("nom_etat"), ident_line(i, " DEMANDE"));
-    return "";
+    return checked(
+        etats_, nbr_etats(), i, [](const auto& e) { return e.mon_nom(); },
+        {"nom_etat", numbered_request}, "");
 }
 
 int vorn_tpen_fichier::nbr_actions(int i) const {
-    if (in_table(etats_, i))
-        return static_cast<int>(etats_[i].mes_actions().size());
-    report_misuse("PROBLEME DANS L'UTILISATION DE `nbr_actions()':",
-                  "IDENT ETAT " + std::to_string(i) + " DEMANDE");
-    return 0;
+    return checked(
+        etats_, nbr_etats(), i,
+        [](const vorn_tpen_etat& e) { return static_cast<int>(e.actions_.size()); },
+        {"nbr_actions", numbered_state_request, '`'}, 0);
 }
 
 int vorn_tpen_fichier::ident_etat(const String& nom) const {
-    for (std::size_t i = 0; i < etats_.size(); ++i)
-        if (etats_[i].mon_nom() == nom)
-            return static_cast<int>(i);
-    return -1;
+    return first_named(etats_, nom, [](const auto& e) { return e.mon_nom(); });
 }
 
 void vorn_tpen_fichier::add_fin_etat(const vorn_tpen_etat& etat) {
@@ -269,10 +276,9 @@ void vorn_tpen_fichier::parse_etats(std::list<vorn_tpen_etat>&& etats) {
 // ---- Transitions ----------------------------------------------------------------------------
 
 String vorn_tpen_fichier::receptivite_transition(int i) const {
-    if (i >= 0 && i < nbr_transitions_)
-        return transitions_[i].ma_receptivite();
-    report_misuse(misuse_line("receptivite_transition"), ident_line(i, " DEMANDE"));
-    return "";
+    return checked(
+        transitions_, nbr_transitions_, i, [](const auto& t) { return t.ma_receptivite(); },
+        {"receptivite_transition", numbered_request}, "");
 }
 
 void vorn_tpen_fichier::add_fin_transition(const vorn_tpen_transition& transition) {

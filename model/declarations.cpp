@@ -1,14 +1,17 @@
 #include "model/declarations.h"
 
+#include <algorithm>
+
 #include "model/diagnostics.h"
+#include "model/given.h"
+
+using vorn_detail::copy_if_given;
 
 // ---- vorn_declaration_variables -------------------------------------------------------------
 
 vorn_declaration_variables::vorn_declaration_variables(const String* typev, const String* nom) {
-    if (typev)
-        typev_ = *typev;
-    if (nom)
-        nom_ = *nom;
+    copy_if_given(typev_, typev);
+    copy_if_given(nom_, nom);
 }
 
 vorn_declaration_variables::vorn_declaration_variables(const String& typev, const String& nom)
@@ -32,20 +35,15 @@ vorn_declaration_pres::vorn_declaration_pres(const String& prename, const String
 
 vorn_declaration_pres::vorn_declaration_pres(const String* prename, const String* actualname,
                                              const String* initialname) {
-    if (prename)
-        prename_ = *prename;
-    if (actualname)
-        actualname_ = *actualname;
-    if (initialname)
-        initialname_ = *initialname;
+    copy_if_given(prename_, prename);
+    copy_if_given(actualname_, actualname);
+    copy_if_given(initialname_, initialname);
 }
 
 vorn_declaration_pres::vorn_declaration_pres(const String* prename, const String* actualname)
     : initialname_("---") {
-    if (prename)
-        prename_ = *prename;
-    if (actualname)
-        actualname_ = *actualname;
+    copy_if_given(prename_, prename);
+    copy_if_given(actualname_, actualname);
 }
 
 bool vorn_declaration_pres::operator==(const vorn_declaration_pres& other) const {
@@ -58,18 +56,12 @@ bool vorn_declaration_pres::operator==(const vorn_declaration_pres& other) const
 vorn_declaration_progs::vorn_declaration_progs(const String* chemin, const String* nom_fichier,
                                                const String* nom_module, const variables* inputs,
                                                const variables* sensors, const variables* outputs) {
-    if (chemin)
-        chemin_ = *chemin;
-    if (nom_fichier)
-        nom_fichier_ = *nom_fichier;
-    if (nom_module)
-        nom_module_ = *nom_module;
-    if (inputs)
-        inputs_ = *inputs;
-    if (sensors)
-        sensors_ = *sensors;
-    if (outputs)
-        outputs_ = *outputs;
+    copy_if_given(chemin_, chemin);
+    copy_if_given(nom_fichier_, nom_fichier);
+    copy_if_given(nom_module_, nom_module);
+    copy_if_given(inputs_, inputs);
+    copy_if_given(sensors_, sensors);
+    copy_if_given(outputs_, outputs);
 }
 
 vorn_declaration_progs::vorn_declaration_progs(const String& chemin, const String& nom_fichier,
@@ -91,12 +83,9 @@ vorn_declaration_functions::vorn_declaration_functions(const String& result, con
 
 vorn_declaration_functions::vorn_declaration_functions(const String* result, const String* name,
                                                        const std::list<String>* arguments) {
-    if (result)
-        result_ = *result;
-    if (name)
-        name_ = *name;
-    if (arguments)
-        arguments_ = *arguments;
+    copy_if_given(result_, result);
+    copy_if_given(name_, name);
+    copy_if_given(arguments_, arguments);
 }
 
 bool vorn_declaration_functions::operator==(const vorn_declaration_functions& other) const {
@@ -120,27 +109,21 @@ vorn_declaration_constants::vorn_declaration_constants(const String& typev, cons
                                                        const String* values)
     : typev_(typev), name_(name) {
     if (values)
-        for (int i = 0; i < nb_values; ++i)
-            values_[i] = values[i];
+        std::copy_n(values, nb_values, values_);
 }
 
 vorn_declaration_constants::vorn_declaration_constants(const String* typev, const String* name,
                                                        const String* values) {
-    if (typev)
-        typev_ = *typev;
-    if (name)
-        name_ = *name;
+    copy_if_given(typev_, typev);
+    copy_if_given(name_, name);
     if (values)
-        for (int i = 0; i < nb_values; ++i)
-            values_[i] = values[i];
+        std::copy_n(values, nb_values, values_);
 }
 
 vorn_declaration_constants::vorn_declaration_constants(const String* typev, const String* name,
                                                        const assignments* values) {
-    if (typev)
-        typev_ = *typev;
-    if (name)
-        name_ = *name;
+    copy_if_given(typev_, typev);
+    copy_if_given(name_, name);
     if (values)
         for (const auto& [index, text] : *values)
             if (valid_value_index(index))

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "model/diagnostics.h"
+#include "model/given.h"
+
+using vorn_detail::copy_if_given;
 
 namespace {
 
@@ -87,25 +90,18 @@ vorn_tpen_etat::vorn_tpen_etat() : nom_genere_(vorn_norm_genere_nom()) {}
 vorn_tpen_etat::vorn_tpen_etat(int type, const String* nom, double x, double y,
                                const vorn_run_instance& run, const std::list<int>* actions)
     : type_(type), posx_(x), posy_(y), nom_genere_(vorn_norm_genere_nom()), run_(run) {
-    if (nom)
-        nom_ = *nom;
-    if (actions)
-        actions_.assign(actions->begin(), actions->end());
+    copy_if_given(nom_, nom);
+    copy_if_given(actions_, actions);
 }
 
 vorn_tpen_etat::vorn_tpen_etat(int type, const String* nom, const double* x, const double* y,
                                const vorn_run_instance* run, const std::list<int>* actions)
     : type_(type), nom_genere_(vorn_norm_genere_nom()) {
-    if (nom)
-        nom_ = *nom;
-    if (x)
-        posx_ = *x;
-    if (y)
-        posy_ = *y;
-    if (run)
-        run_ = *run;
-    if (actions)
-        actions_.assign(actions->begin(), actions->end());
+    copy_if_given(nom_, nom);
+    copy_if_given(posx_, x);
+    copy_if_given(posy_, y);
+    copy_if_given(run_, run);
+    copy_if_given(actions_, actions);
 }
 
 String vorn_tpen_etat::convert_type() const {
@@ -194,16 +190,11 @@ vorn_tpen_transition::vorn_tpen_transition(int amont, int aval, int type,
                                            const double* posy, int priorite,
                                            const String* receptivite, const std::list<int>* actions)
     : type_(type), priorite_(priorite), amont_(amont), aval_(aval) {
-    if (points)
-        points_.assign(points->begin(), points->end());
-    if (posx)
-        posx_ = *posx;
-    if (posy)
-        posy_ = *posy;
-    if (receptivite)
-        receptivite_ = *receptivite;
-    if (actions)
-        actions_.assign(actions->begin(), actions->end());
+    copy_if_given(points_, points);
+    copy_if_given(posx_, posx);
+    copy_if_given(posy_, posy);
+    copy_if_given(receptivite_, receptivite);
+    copy_if_given(actions_, actions);
 }
 
 vorn_tpen_transition::vorn_tpen_transition(int amont, int aval, int type, double posx, double posy,
