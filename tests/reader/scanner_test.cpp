@@ -15,68 +15,79 @@
 namespace {
 
 struct Token {
-  int code;
-  std::string text;
-  bool operator==(const Token& other) const = default;
+    int code;
+    std::string text;
+    bool operator==(const Token& other) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Token& token)
-{
-  return out << token.code << " '" << token.text << "'";
+std::ostream& operator<<(std::ostream& out, const Token& token) {
+    return out << token.code << " '" << token.text << "'";
 }
 
 struct Scan {
-  std::vector<Token> tokens;
-  std::string skipped;
+    std::vector<Token> tokens;
+    std::string skipped;
 };
 
-Scan scan(const std::string& text)
-{
-  std::istringstream in(text);
-  std::ostringstream out;
-  vornFlexLexer lexer(&in, &out);
-  Scan result;
-  while (int code = lexer.yylex()) result.tokens.push_back({code, lexer.YYText()});
-  result.skipped = out.str();
-  return result;
+Scan scan(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    vornFlexLexer lexer(&in, &out);
+    Scan result;
+    while (int code = lexer.yylex())
+        result.tokens.push_back({code, lexer.YYText()});
+    result.skipped = out.str();
+    return result;
 }
 
 struct ScanCase {
-  std::string input;
-  std::vector<Token> tokens;
-  std::string skipped;
+    std::string input;
+    std::vector<Token> tokens;
+    std::string skipped;
 };
 
 class ScannerCases : public testing::TestWithParam<ScanCase> {};
 
-TEST_P(ScannerCases, CutsTokensAndCopiesStrayCharacters)
-{
-  const ScanCase& c = GetParam();
-  const Scan result = scan(c.input);
-  EXPECT_EQ(result.tokens, c.tokens);
-  EXPECT_EQ(result.skipped, c.skipped);
+TEST_P(ScannerCases, CutsTokensAndCopiesStrayCharacters) {
+    const ScanCase& c = GetParam();
+    const Scan result = scan(c.input);
+    EXPECT_EQ(result.tokens, c.tokens);
+    EXPECT_EQ(result.skipped, c.skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lexis, ScannerCases,
     testing::Values(
-        ScanCase{"", {}, ""},
-        ScanCase{" \t\n\n ", {}, ""},
+        ScanCase{"", {}, ""}, ScanCase{" \t\n\n ", {}, ""},
         ScanCase{"Name:m:basic_model:;",
-                 {{NAME_TOKEN, "Name:"}, {WORD_TOKEN, "m"}, {DEUX_POINTS_TOKEN, ":"},
-                  {BASIC_MODEL_TOKEN, "basic_model:"}, {POINT_VIRGULE_TOKEN, ";"}},
+                 {{NAME_TOKEN, "Name:"},
+                  {WORD_TOKEN, "m"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {BASIC_MODEL_TOKEN, "basic_model:"},
+                  {POINT_VIRGULE_TOKEN, ";"}},
                  ""},
         ScanCase{"NS: \"idle\" 10.5 -3 :",
-                 {{N_S_TOKEN, "NS:"}, {STRING_TOKEN, "\"idle\""}, {DNUMBER_TOKEN, "10.5"},
-                  {NUMBER_TOKEN, "-3"}, {DEUX_POINTS_TOKEN, ":"}},
+                 {{N_S_TOKEN, "NS:"},
+                  {STRING_TOKEN, "\"idle\""},
+                  {DNUMBER_TOKEN, "10.5"},
+                  {NUMBER_TOKEN, "-3"},
+                  {DEUX_POINTS_TOKEN, ":"}},
                  ""},
-        ScanCase{"ns: Name :", {{WORD_TOKEN, "ns"}, {DEUX_POINTS_TOKEN, ":"},
-                                {WORD_TOKEN, "Name"}, {DEUX_POINTS_TOKEN, ":"}}, ""},
+        ScanCase{"ns: Name :",
+                 {{WORD_TOKEN, "ns"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {WORD_TOKEN, "Name"},
+                  {DEUX_POINTS_TOKEN, ":"}},
+                 ""},
         // Digits alone are a number; digits and letters a word; a minus sign
         // only starts a number.
         ScanCase{"12 12ab -12ab 3. -0.50",
-                 {{NUMBER_TOKEN, "12"}, {WORD_TOKEN, "12ab"}, {NUMBER_TOKEN, "-12"},
-                  {WORD_TOKEN, "ab"}, {DNUMBER_TOKEN, "3."}, {DNUMBER_TOKEN, "-0.50"}},
+                 {{NUMBER_TOKEN, "12"},
+                  {WORD_TOKEN, "12ab"},
+                  {NUMBER_TOKEN, "-12"},
+                  {WORD_TOKEN, "ab"},
+                  {DNUMBER_TOKEN, "3."},
+                  {DNUMBER_TOKEN, "-0.50"}},
                  ""},
         ScanCase{".5", {{NUMBER_TOKEN, "5"}}, "."},
         ScanCase{"a=b", {{WORD_TOKEN, "a"}, {WORD_TOKEN, "b"}}, "="},
@@ -84,74 +95,74 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"\"two\nlines\"", {{STRING_TOKEN, "\"two\nlines\""}}, ""},
         ScanCase{"\"\"", {{STRING_TOKEN, "\"\""}}, ""},
         // An unterminated string is its quote, then ordinary text.
-        ScanCase{"x \"open 7", {{WORD_TOKEN, "x"}, {WORD_TOKEN, "open"}, {NUMBER_TOKEN, "7"}},
-                 "\""},
+        ScanCase{
+            "x \"open 7", {{WORD_TOKEN, "x"}, {WORD_TOKEN, "open"}, {NUMBER_TOKEN, "7"}}, "\""},
         ScanCase{"Star:\r\n;\r\n", {{STAR_TOKEN, "Star:"}, {POINT_VIRGULE_TOKEN, ";"}}, "\r\r"},
         ScanCase{"\xe9t\xe9{}\\'", {{WORD_TOKEN, "t"}}, "\xe9\xe9{}\\'"},
-        ScanCase{std::string("a\0b", 3), {{WORD_TOKEN, "a"}, {WORD_TOKEN, "b"}}, std::string(1, '\0')},
+        ScanCase{
+            std::string("a\0b", 3), {{WORD_TOKEN, "a"}, {WORD_TOKEN, "b"}}, std::string(1, '\0')},
         ScanCase{"1.23457e+06",
-                 {{DNUMBER_TOKEN, "1.23457"}, {WORD_TOKEN, "e"}, {NUMBER_TOKEN, "06"}}, "+"}));
+                 {{DNUMBER_TOKEN, "1.23457"}, {WORD_TOKEN, "e"}, {NUMBER_TOKEN, "06"}},
+                 "+"}));
 
-TEST(Scanner, KeywordsCarryTheirColonAndTheGrammarsCodes)
-{
-  const Scan result = scan(
-      "basic_model: par_automata_model: light_esterel_model: synccharts_model: "
-      "vhdl_assign: c_assign: nusmv_assign: lustre_assign: esterel_assign: NS: FS: : , ; "
-      "Name: Type: Input: Sensor: Output: Local: Pre: --- Variable: Run: Function: Constant: "
-      "Action: Star: Transition: Encapsulation: To: From: By: / ( ) 1 1.5 w \"s\"");
-  std::vector<int> codes;
-  for (const Token& token : result.tokens) codes.push_back(token.code);
-  const std::vector<int> expected = {258, 259, 260, 261, 262, 263, 264, 265, 266, 267,
-                                     268, 269, 270, 271, 272, 273, 274, 275, 276, 277,
-                                     278, 279, 280, 281, 282, 283, 284, 285, 286, 287,
-                                     288, 289, 290, 291, 292, 293, 294, 295, 296, 297};
-  EXPECT_EQ(codes, expected);
-  EXPECT_EQ(result.skipped, "");
+TEST(Scanner, KeywordsCarryTheirColonAndTheGrammarsCodes) {
+    const Scan result = scan(
+        "basic_model: par_automata_model: light_esterel_model: synccharts_model: "
+        "vhdl_assign: c_assign: nusmv_assign: lustre_assign: esterel_assign: NS: FS: : , ; "
+        "Name: Type: Input: Sensor: Output: Local: Pre: --- Variable: Run: Function: Constant: "
+        "Action: Star: Transition: Encapsulation: To: From: By: / ( ) 1 1.5 w \"s\"");
+    std::vector<int> codes;
+    for (const Token& token : result.tokens)
+        codes.push_back(token.code);
+    const std::vector<int> expected = {258, 259, 260, 261, 262, 263, 264, 265, 266, 267,
+                                       268, 269, 270, 271, 272, 273, 274, 275, 276, 277,
+                                       278, 279, 280, 281, 282, 283, 284, 285, 286, 287,
+                                       288, 289, 290, 291, 292, 293, 294, 295, 296, 297};
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(result.skipped, "");
 }
 
-TEST(Scanner, TokenDisplayNames)
-{
-  EXPECT_EQ(type_lexeme(267), "Normal Star");
-  EXPECT_EQ(type_lexeme(268), "Final Star");
-  EXPECT_EQ(type_lexeme(272), "NAME");
-  EXPECT_EQ(type_lexeme(292), "(");
-  EXPECT_EQ(type_lexeme(297), "STRING");
-  for (int code : {0, 258, 262, 278, 279, 284, 291, 295, 1000}) EXPECT_EQ(type_lexeme(code), "OTHER");
+TEST(Scanner, TokenDisplayNames) {
+    EXPECT_EQ(type_lexeme(267), "Normal Star");
+    EXPECT_EQ(type_lexeme(268), "Final Star");
+    EXPECT_EQ(type_lexeme(272), "NAME");
+    EXPECT_EQ(type_lexeme(292), "(");
+    EXPECT_EQ(type_lexeme(297), "STRING");
+    for (int code : {0, 258, 262, 278, 279, 284, 291, 295, 1000})
+        EXPECT_EQ(type_lexeme(code), "OTHER");
 }
 
 // A stream that fails hard after its text, as a failing device would.
 class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::string text) : text_(std::move(text))
-  {
-    setg(text_.data(), text_.data(), text_.data() + text_.size());
-  }
+  public:
+    explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
 
- protected:
-  int_type underflow() override { throw std::ios_base::failure("device error"); }
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("device error"); }
 
- private:
-  std::string text_;
+  private:
+    std::string text_;
 };
 
-TEST(ScannerDeathTest, FailingInputEndsTheProcessAfterSavingTheOutput)
-{
-  const std::string path = testing::TempDir() + "scanner_fatal.log";
-  EXPECT_EXIT(
-      {
-        FailingBuffer buffer("a = b");
-        std::istream in(&buffer);
-        std::ofstream out(path);
-        vornFlexLexer lexer(&in, &out);
-        while (lexer.yylex() != 0) {
-        }
-      },
-      testing::ExitedWithCode(2), "input in flex scanner failed");
-  std::ifstream saved(path);
-  std::stringstream text;
-  text << saved.rdbuf();
-  EXPECT_EQ(text.str(), "=");
-  std::remove(path.c_str());
+TEST(ScannerDeathTest, FailingInputEndsTheProcessAfterSavingTheOutput) {
+    const std::string path = testing::TempDir() + "scanner_fatal.log";
+    EXPECT_EXIT(
+        {
+            FailingBuffer buffer("a = b");
+            std::istream in(&buffer);
+            std::ofstream out(path);
+            vornFlexLexer lexer(&in, &out);
+            while (lexer.yylex() != 0) {
+            }
+        },
+        testing::ExitedWithCode(2), "input in flex scanner failed");
+    std::ifstream saved(path);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), "=");
+    std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace
