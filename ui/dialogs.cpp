@@ -15,6 +15,25 @@
 #include <cstdio>
 #include <memory>
 
+namespace formspp_detail {
+
+String literal_label(const String& text) {
+    String label;
+    label.reserve(text.size());
+    for (char c : text) {
+        label += c;
+        if (c == '@')
+            label += '@';
+    }
+    return label;
+}
+
+String literal_browser_line(const String& line) {
+    return !line.empty() && line.front() == '@' ? "@." + line : line;
+}
+
+} // namespace formspp_detail
+
 using namespace formspp_detail;
 
 namespace {
@@ -22,6 +41,11 @@ namespace {
 // FLTK copies what it is handed; the array goes once it has.
 std::unique_ptr<char[]> to_array(const String& text) {
     return std::unique_ptr<char[]>(Stoa(text));
+}
+
+// The dialog text as FLTK must be handed it to show it as it is.
+std::unique_ptr<char[]> to_label(const String& text) {
+    return to_array(literal_label(text));
 }
 
 void save_text(const String& text) {
@@ -40,21 +64,21 @@ void save_text(const String& text) {
 void fl_show_Smessages(const String& text, formspp_stream where) {
     if (!formspp_has_display())
         return write_text(where, text);
-    auto array = to_array(text);
+    auto array = to_label(text);
     fl_message("%s", array.get());
 }
 
 void fl_show_Smessage3(const String& line1, const String& line2, const String& line3) {
     if (!formspp_has_display())
         return write_text(formspp_stream::err, line1 + "\n" + line2 + "\n" + line3 + "\n");
-    auto a1 = to_array(line1), a2 = to_array(line2), a3 = to_array(line3);
+    auto a1 = to_label(line1), a2 = to_label(line2), a3 = to_label(line3);
     fl_show_message(a1.get(), a2.get(), a3.get());
 }
 
 void fl_show_Salert(const String& text) {
     if (!formspp_has_display())
         return write_text(formspp_stream::err, text);
-    auto array = to_array(text);
+    auto array = to_label(text);
     fl_alert("%s", array.get());
 }
 
@@ -64,7 +88,7 @@ int fl_show_Squestion(const String& text, int) {
         return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y') ? 1
                                                                                                 : 0;
     }
-    auto array = to_array(text);
+    auto array = to_label(text);
     return fl_choice("%s", fl_no, fl_yes, nullptr, array.get());
 }
 
@@ -75,7 +99,7 @@ String fl_show_Sinput(const String& prompt, const String& initial) {
             return "";
         return answer->empty() ? initial : *answer;
     }
-    auto prompt_array = to_array(prompt), initial_array = to_array(initial);
+    auto prompt_array = to_label(prompt), initial_array = to_array(initial);
     const char* answer = fl_input("%s", initial_array.get(), prompt_array.get());
     return answer ? String(answer) : String();
 }
@@ -91,7 +115,8 @@ std::optional<String> ask_number(const char* prompt, const String& shown) {
             return shown;
         return answer;
     }
-    const char* answer = fl_input("%s", shown.c_str(), prompt_text.c_str());
+    auto prompt_array = to_label(prompt_text);
+    const char* answer = fl_input("%s", shown.c_str(), prompt_array.get());
     if (!answer)
         return std::nullopt;
     return String(answer);
@@ -122,7 +147,7 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
         return write_text(where, text);
 
     // Keeps the window inside X's 16-bit coordinates.
-    width = std::clamp(width, 1, 5000);
+    width = std::clamp(width, 0, 5000);
     auto* window = new Fl_Window(6 * width + 10, 570, "Messages");
     auto* browser = new Fl_Multi_Browser(5, 10, 6 * width, 500);
     auto* quit = new Fl_Button(250, 530, 50, 30, "Quit");
@@ -133,10 +158,10 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
     window->callback(Fl_Widget::default_callback);
 
     String rest;
-    browser->add(to_array(next_record(text, '\n', rest)).get());
+    browser->add(to_array(literal_browser_line(next_record(text, '\n', rest))).get());
     while (!rest.empty()) {
         const String current = rest;
-        browser->add(to_array(next_record(current, '\n', rest)).get());
+        browser->add(to_array(literal_browser_line(next_record(current, '\n', rest))).get());
     }
 
     window->show();
@@ -145,9 +170,9 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
         Fl_Widget* widget = Fl::readqueue();
         if (widget == save)
             save_text(text);
+        usleep(1000);
         if (widget == quit || widget == window || !window->shown())
             break;
-        usleep(1000);
     }
     window->hide();
     delete window;

@@ -7,11 +7,11 @@
 
 #include <unistd.h>
 
-#include <charconv>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
 bool formspp_has_display() {
     static const bool has_display = [] {
@@ -57,35 +57,22 @@ std::optional<String> ask_line(const String& prompt, const String& hint) {
     return line;
 }
 
-namespace {
-
-// Where a number would start: after blanks and a '+' sign, which
-// std::from_chars does not accept (a '-' it does).
-const char* number_start(const String& text) {
-    const char* p = text.c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
-        ++p;
-    if (*p == '+' && p[1] != '-' && p[1] != '+')
-        ++p;
-    return p;
-}
-
-} // namespace
+// strtol and strtod read exactly what "%d" and "%lf" read, and unlike the
+// scanf family they report a value out of range instead of leaving it undefined.
 
 std::optional<int> int_prefix(const String& text) {
-    const char* first = number_start(text);
-    int value = 0;
-    auto [end, ec] = std::from_chars(first, text.c_str() + text.size(), value);
-    if (ec != std::errc() || end == first)
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
         return std::nullopt;
-    return value;
+    return static_cast<int>(value);
 }
 
 std::optional<double> double_prefix(const String& text) {
-    const char* first = number_start(text);
-    double value = 0;
-    auto [end, ec] = std::from_chars(first, text.c_str() + text.size(), value);
-    if (ec != std::errc() || end == first || !std::isfinite(value))
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

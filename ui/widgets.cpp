@@ -120,7 +120,7 @@ OFD_wait_form::OFD_wait_form(const String& text) {
     window_ = fl_bgn_form(FL_NO_BOX, 600, 60);
     fl_add_box(FL_UP_BOX, 0, 0, 600, 60, "");
     // The widget keeps this array as its label for its whole life.
-    text_ = fl_add_text(FL_NORMAL_TEXT, 10, 10, 580, 40, Stoa(text));
+    text_ = fl_add_text(FL_NORMAL_TEXT, 10, 10, 580, 40, Stoa(formspp_detail::literal_label(text)));
     text_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     text_->labelsize(FL_NORMAL_SIZE);
     fl_end_form();

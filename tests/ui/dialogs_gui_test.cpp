@@ -4,6 +4,7 @@
 // GoogleTest first: the forms header brings X11 macros (None) that clash with it.
 #include <gtest/gtest.h>
 
+#include "ui/detail/formspp_text.h"
 #include "ui/formspp.h"
 
 #include <FL/Fl.H>
@@ -16,6 +17,8 @@
 #include <FL/fl_draw.H>
 #include <FL/forms.H>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 
 namespace {
 
+using formspp_detail::literal_label;
 using Step = std::function<void(Fl_Window*)>;
 
 // Answers the next modal windows, one step each, from inside the event loop.
@@ -107,6 +111,44 @@ Step answer(String* seen, const char* button, const char* typed = nullptr,
     };
 }
 
+// The window's pixels as 0xRRGGBB, row by row.
+std::vector<int> pixels_of(Fl_Window* window) {
+    window->make_current();
+    std::unique_ptr<uchar[]> rgb(fl_read_image(nullptr, 0, 0, window->w(), window->h()));
+    std::vector<int> pixels(static_cast<std::size_t>(window->w()) * window->h());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    return pixels;
+}
+
+// Whether FLTK draws the label (with its '@' symbols, as labels are drawn)
+// exactly as it draws the text taken as plain characters. Only the text's first
+// line may begin with '@': FLTK's plain drawing stops at such a line.
+bool draws_as_text(const String& label, const String& text) {
+    struct Both : Fl_Widget {
+        String label, text;
+        Both(String l, String t) : Fl_Widget(0, 0, 400, 120), label(l), text(t) {}
+        void draw() override {
+            fl_color(FL_WHITE);
+            fl_rectf(0, 0, 400, 120);
+            fl_color(FL_BLACK);
+            fl_font(FL_HELVETICA, 14);
+            fl_draw(label.c_str(), 0, 0, 400, 60, FL_ALIGN_TOP_LEFT, nullptr, 1);
+            fl_draw(text.c_str(), 0, 60, 400, 60, FL_ALIGN_TOP_LEFT, nullptr, 0);
+        }
+    };
+    Fl_Window window(400, 120);
+    Both both(label, text);
+    window.end();
+    window.show();
+    window.wait_for_expose();
+    Fl::check();
+    const std::vector<int> pixels = pixels_of(&window);
+    window.hide();
+    const std::size_t half = pixels.size() / 2;
+    return std::equal(pixels.begin(), pixels.begin() + half, pixels.begin() + half);
+}
+
 class Gui : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,23 +161,27 @@ TEST_F(Gui, MessagesShowTheirTextLiterally) {
     String seen[4];
     Driver driver({answer(&seen[0], fl_close), answer(&seen[1], fl_close),
                    answer(&seen[2], fl_close), answer(&seen[3], fl_close)});
-    fl_show_Smessages("file 100%s %d.vorn\nsecond line");
+    const String message = "@-> file 100%s %d@v2.vorn\nsecond line@";
+    fl_show_Smessages(message);
     fl_show_Salert("alert %n");
-    fl_show_Smessage3("ERREUR", "", "no initial transition");
+    fl_show_Smessage3("ERREUR", "", "no initial transition in lift@v2.vorn");
     fl_show_ms();
-    EXPECT_EQ(seen[0], "file 100%s %d.vorn\nsecond line");
+    EXPECT_EQ(seen[0], literal_label(message));
+    EXPECT_TRUE(draws_as_text(seen[0], message)) << seen[0];
     EXPECT_EQ(seen[1], "alert %n");
-    EXPECT_EQ(seen[2], "ERREUR\n\nno initial transition");
+    EXPECT_EQ(seen[2], literal_label("ERREUR\n\nno initial transition in lift@v2.vorn"));
     EXPECT_EQ(seen[3], "walkforge, written by the walkforge authors\n\nthe walkforge project");
+    // An '@' left as it is would hide the text after it.
+    EXPECT_FALSE(draws_as_text(message, message));
 }
 
 TEST_F(Gui, QuestionGivesOneForYesAndZeroForNo) {
     String seen[2];
     Driver driver({answer(&seen[0], fl_yes), answer(&seen[1], fl_no)});
     EXPECT_EQ(fl_show_Squestion("Quit 100%?", 0), 1);
-    EXPECT_EQ(fl_show_Squestion("Really?"), 0);
+    EXPECT_EQ(fl_show_Squestion("Really@home?"), 0);
     EXPECT_EQ(seen[0], "Quit 100%?");
-    EXPECT_EQ(seen[1], "Really?");
+    EXPECT_EQ(seen[1], literal_label("Really@home?"));
 }
 
 TEST_F(Gui, InputGivesTypedTextOrEmptyOnCancel) {
@@ -145,10 +191,11 @@ TEST_F(Gui, InputGivesTypedTextOrEmptyOnCancel) {
                    answer(&seen[2], fl_cancel, "ignored", &offered[2])});
     EXPECT_EQ(fl_show_Sinput("Name %d:", "lift"), "walk %s");
     EXPECT_EQ(fl_show_Sinput("Empty:", "x"), "");
-    EXPECT_EQ(fl_show_Sinput("Cancel:", "kept"), "");
+    EXPECT_EQ(fl_show_Sinput("@Cancel:", "kept@v2"), "");
     EXPECT_EQ(seen[0], "Name %d:");
+    EXPECT_EQ(seen[2], literal_label("@Cancel:"));
     EXPECT_EQ(offered[0], "lift");
-    EXPECT_EQ(offered[2], "kept");
+    EXPECT_EQ(offered[2], "kept@v2");
 }
 
 TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
@@ -161,9 +208,9 @@ TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
         {fl_ok, "99999999999", 7}, {fl_ok, "", 7},           {fl_cancel, "13", 7},
     };
     std::vector<Step> steps;
-    String seen, offered[std::size(ints)];
+    String int_seen, seen, offered[std::size(ints)];
     for (std::size_t i = 0; i < std::size(ints); ++i)
-        steps.push_back(answer(&seen, ints[i].button, ints[i].typed, &offered[i]));
+        steps.push_back(answer(&int_seen, ints[i].button, ints[i].typed, &offered[i]));
     String double_offered;
     steps.push_back(answer(&seen, fl_ok, "2.25", &double_offered));
     steps.push_back(answer(&seen, fl_ok, "1e999", &double_offered));
@@ -171,13 +218,14 @@ TEST_F(Gui, NumberBoxesReadWhatIsTypedOrKeepTheValue) {
 
     Driver driver(std::move(steps));
     for (std::size_t i = 0; i < std::size(ints); ++i) {
-        EXPECT_EQ(fl_show_int("Diameter:", 7), ints[i].expected) << '"' << ints[i].typed << '"';
+        EXPECT_EQ(fl_show_int("Diameter@1:", 7), ints[i].expected) << '"' << ints[i].typed << '"';
         EXPECT_EQ(offered[i], "7");
     }
     EXPECT_EQ(fl_show_double("Ratio:", 1.5), 2.25);
     EXPECT_EQ(double_offered, "1.500000");
     EXPECT_EQ(fl_show_double(String("Ratio:"), 1.5), 1.5);
     EXPECT_EQ(fl_show_double("Ratio:", -0.25), -0.25);
+    EXPECT_EQ(int_seen, literal_label("Diameter@1:"));
     EXPECT_EQ(seen, "Ratio:");
 }
 
@@ -198,7 +246,7 @@ TEST_F(Gui, BigMessagesShowOneLinePerTextLine) {
     } cases[] = {
         {"one\ntwo\nthree\n", {"one", "two", "three"}},
         {"", {""}},
-        {"a\n\n@b 50%\n", {"a", "", "@b 50%"}},
+        {"a\n\n@b 50%\n@\n", {"a", "", "@.@b 50%", "@.@"}},
         {"last", {"last"}},
     };
     for (const auto& c : cases) {
@@ -219,7 +267,7 @@ TEST_F(Gui, BigMessagesShowOneLinePerTextLine) {
 }
 
 TEST_F(Gui, BigMessagesWidthStaysWithinTheScreenCoordinates) {
-    for (auto [width, pixels] : {std::pair{0, 16}, {-40, 16}, {2147483647, 30010}}) {
+    for (auto [width, pixels] : {std::pair{0, 10}, {-40, 10}, {INT_MAX, 30010}}) {
         int shown = 0;
         Driver driver({[&](Fl_Window* window) {
             shown = window->w();
@@ -228,6 +276,21 @@ TEST_F(Gui, BigMessagesWidthStaysWithinTheScreenCoordinates) {
         fl_show_Sbigmessages("wide", width);
         EXPECT_EQ(shown, pixels) << "width " << width;
     }
+}
+
+TEST_F(Gui, BigMessagesShowFormatCodesAsText) {
+    // Read as codes, these lines would be drawn red and large, and the
+    // impossible font sizes would end the process.
+    int red = -1;
+    Driver driver({[&](Fl_Window* window) {
+        window->wait_for_expose();
+        Fl::flush();
+        const std::vector<int> pixels = pixels_of(window);
+        red = static_cast<int>(std::count(pixels.begin(), pixels.end(), 0xff0000));
+        press(window, "Quit");
+    }});
+    fl_show_Sbigmessages("@C1@lred\n@S-5small\n@S99999999999huge\nplain @C1 mid\n", 60);
+    EXPECT_EQ(red, 0);
 }
 
 TEST_F(Gui, BigMessagesCloseThroughTheFrameLikeQuit) {
@@ -319,12 +382,8 @@ TEST_F(Gui, DrawingShorthandsFillAndOutline) {
     window.show();
     window.wait_for_expose();
     Fl::check();
-    window.make_current();
-    std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, 100, 60));
-    auto rgb = [&](int x, int y) {
-        const uchar* p = &pixels[3 * (y * 100 + x)];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    };
+    const std::vector<int> pixels = pixels_of(&window);
+    auto rgb = [&](int x, int y) { return pixels[y * 100 + x]; };
     EXPECT_EQ(rgb(20, 25), 0xff0000); // filled in the colour
     EXPECT_EQ(rgb(10, 10), 0x000000); // outlined in black
     EXPECT_EQ(rgb(29, 39), 0x000000);
@@ -339,7 +398,7 @@ TEST_F(Gui, DrawingShorthandsFillAndOutline) {
 TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
     Fl_Window* shown = nullptr;
     {
-        OFD_wait_form wait("loading lift.vorn");
+        OFD_wait_form wait("loading lift@v2.vorn");
         shown = Fl::first_window();
         ASSERT_NE(shown, nullptr);
         EXPECT_STREQ(shown->label(), "travail en cours ...");
@@ -347,14 +406,10 @@ TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
         EXPECT_EQ(shown->h(), 60);
         auto* text = find_child<Fl_FormsText>(shown);
         ASSERT_NE(text, nullptr);
-        EXPECT_STREQ(text->label(), "loading lift.vorn");
+        EXPECT_EQ(String(text->label()), literal_label("loading lift@v2.vorn"));
         // Drawn already, before any further event processing: mostly the up box's grey.
-        shown->make_current();
-        std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, 600, 60));
-        int grey = 0;
-        for (int i = 0; i < 600 * 60; ++i)
-            grey += pixels[3 * i] == 192 && pixels[3 * i + 1] == 192 && pixels[3 * i + 2] == 192;
-        EXPECT_GT(grey, 600 * 60 / 2);
+        const std::vector<int> pixels = pixels_of(shown);
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0xc0c0c0), 600 * 60 / 2);
     }
     EXPECT_FALSE(shown->shown());
 }

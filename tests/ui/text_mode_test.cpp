@@ -41,12 +41,13 @@ TEST_F(TextMode, MessagesGoToStandardErrorOrOutputLiterally) {
     testing::internal::CaptureStderr();
     fl_show_Smessages("file 100%s %d.vorn");
     fl_show_Smessages("usage: walkforge -h\n", formspp_stream::out);
-    fl_show_Salert("alert %n");
+    fl_show_Salert("alert %n me@host");
     fl_show_Smessage3("ERREUR", "", "no initial transition");
     fl_show_Smessage3("title", "", "");
     fl_show_Smessages("");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "file 100%s %d.vorn\nalert %n\nERREUR\n\nno initial transition\ntitle\n\n\n\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "file 100%s %d.vorn\nalert %n me@host\nERREUR\n\nno initial transition\ntitle\n\n\n\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage: walkforge -h\n");
 }
 
@@ -186,7 +187,8 @@ TEST(TypedNumbers, IntegersReadLikeDecimalInputWithoutOverflow) {
     using formspp_detail::int_prefix;
     EXPECT_EQ(int_prefix("42"), 42);
     EXPECT_EQ(int_prefix("  -17 apples"), -17);
-    EXPECT_EQ(int_prefix("+8"), 8);
+    EXPECT_EQ(int_prefix(" \t+8"), 8);
+    EXPECT_EQ(int_prefix("0x10"), 0);
     EXPECT_EQ(int_prefix("2147483647"), 2147483647);
     EXPECT_EQ(int_prefix("-2147483648"), -2147483647 - 1);
     for (const char* bad : {"", "   ", "abc", "2147483648", "-2147483649",
@@ -199,6 +201,7 @@ TEST(TypedNumbers, DoublesAreFiniteOrRefused) {
     EXPECT_EQ(double_prefix("2.25"), 2.25);
     EXPECT_EQ(double_prefix(" -1e3x"), -1000.0);
     EXPECT_EQ(double_prefix("+.5"), 0.5);
+    EXPECT_EQ(double_prefix("0x1p3"), 8.0);
     for (const char* bad : {"", "x1", "1e999", "-1e999", "inf", "nan", "."})
         EXPECT_EQ(double_prefix(bad), std::nullopt) << '"' << bad << '"';
 }
