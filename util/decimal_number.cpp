@@ -111,7 +111,7 @@ Step step(State state, char c, char separator) {
 
 // Runs the machine; true when the text is non-empty and its last byte was accepting. The state
 // a byte leads to says what the byte contributes to the number.
-bool read_number(const String& s, char separator, Number& n) {
+bool read_decimal_number(const String& s, char separator, Number& n) {
     State state = State::start;
     bool accepting = false;
     for (char c : s) {
@@ -150,12 +150,12 @@ bool read_number(const String& s, char separator, Number& n) {
 
 bool checkdouble(const String& s, char separator) {
     Number n;
-    return read_number(s, separator, n);
+    return read_decimal_number(s, separator, n);
 }
 
 double Stod(const String& s, char separator) {
     Number n;
-    if (!read_number(s, separator, n))
+    if (!read_decimal_number(s, separator, n))
         return 0.0;
     double value = (n.fraction / n.scale + n.integer) * n.sign;
     // One step at a time, as the documented results are rounded that way.
