@@ -107,7 +107,7 @@ String fl_show_Sinput(const String& prompt, const String& initial) {
 namespace {
 
 // The typed text of a number box, or nothing on cancel.
-std::optional<String> ask_number(const char* prompt, const String& shown) {
+std::optional<String> typed_text(const char* prompt, const String& shown) {
     const String prompt_text = prompt ? prompt : "";
     if (!formspp_has_display()) {
         auto answer = ask_line(prompt_text, "[" + shown + "]");
@@ -122,20 +122,23 @@ std::optional<String> ask_number(const char* prompt, const String& shown) {
     return String(answer);
 }
 
+// The number typed in a box that offers `value`; `value` itself on cancel or
+// when the text does not begin with a number in range.
+template <typename Number>
+Number ask_number(const char* prompt, Number value, String (*write)(Number),
+                  std::optional<Number> (*read)(const String&)) {
+    auto typed = typed_text(prompt, write(value));
+    return typed ? read(*typed).value_or(value) : value;
+}
+
 } // namespace
 
 int fl_show_int(const char* prompt, int value) {
-    auto typed = ask_number(prompt, int_text(value));
-    if (!typed)
-        return value;
-    return int_prefix(*typed).value_or(value);
+    return ask_number(prompt, value, int_text, int_prefix);
 }
 
 double fl_show_double(const char* prompt, double value) {
-    auto typed = ask_number(prompt, double_text(value));
-    if (!typed)
-        return value;
-    return double_prefix(*typed).value_or(value);
+    return ask_number(prompt, value, double_text, double_prefix);
 }
 
 double fl_show_double(const String& prompt, double value) {

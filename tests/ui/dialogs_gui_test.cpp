@@ -121,6 +121,17 @@ std::vector<int> pixels_of(Fl_Window* window) {
     return pixels;
 }
 
+// The pixels of a window built by the caller, once shown and drawn.
+std::vector<int> drawn_pixels(Fl_Window& window) {
+    window.end();
+    window.show();
+    window.wait_for_expose();
+    Fl::check();
+    std::vector<int> pixels = pixels_of(&window);
+    window.hide();
+    return pixels;
+}
+
 // Whether FLTK draws the label (with its '@' symbols, as labels are drawn)
 // exactly as it draws the text taken as plain characters. Only the text's first
 // line may begin with '@': FLTK's plain drawing stops at such a line.
@@ -139,12 +150,7 @@ bool draws_as_text(const String& label, const String& text) {
     };
     Fl_Window window(400, 120);
     Both both(label, text);
-    window.end();
-    window.show();
-    window.wait_for_expose();
-    Fl::check();
-    const std::vector<int> pixels = pixels_of(&window);
-    window.hide();
+    const std::vector<int> pixels = drawn_pixels(window);
     const std::size_t half = pixels.size() / 2;
     return std::equal(pixels.begin(), pixels.begin() + half, pixels.begin() + half);
 }
@@ -378,11 +384,7 @@ class Shapes : public Fl_Widget {
 TEST_F(Gui, DrawingShorthandsFillAndOutline) {
     Fl_Window window(100, 60);
     Shapes shapes;
-    window.end();
-    window.show();
-    window.wait_for_expose();
-    Fl::check();
-    const std::vector<int> pixels = pixels_of(&window);
+    const std::vector<int> pixels = drawn_pixels(window);
     auto rgb = [&](int x, int y) { return pixels[y * 100 + x]; };
     EXPECT_EQ(rgb(20, 25), 0xff0000); // filled in the colour
     EXPECT_EQ(rgb(10, 10), 0x000000); // outlined in black
@@ -392,7 +394,6 @@ TEST_F(Gui, DrawingShorthandsFillAndOutline) {
     EXPECT_EQ(rgb(71, 11), 0xffffff); // outside the circle, inside its box
     EXPECT_EQ(rgb(85, 45), 0xff0000);
     EXPECT_EQ(rgb(30, 55), 0x0000ff);
-    window.hide();
 }
 
 TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -183,27 +185,37 @@ TEST(PointOnSegment, Table) {
             << ", " << c.y2 << ") tol " << c.tol;
 }
 
-TEST(TypedNumbers, IntegersReadLikeDecimalInputWithoutOverflow) {
-    using formspp_detail::int_prefix;
-    EXPECT_EQ(int_prefix("42"), 42);
-    EXPECT_EQ(int_prefix("  -17 apples"), -17);
-    EXPECT_EQ(int_prefix(" \t+8"), 8);
-    EXPECT_EQ(int_prefix("0x10"), 0);
-    EXPECT_EQ(int_prefix("2147483647"), 2147483647);
-    EXPECT_EQ(int_prefix("-2147483648"), -2147483647 - 1);
-    for (const char* bad : {"", "   ", "abc", "2147483648", "-2147483649",
-                            "99999999999999999999999", "+-3", "- 3", "+"})
-        EXPECT_EQ(int_prefix(bad), std::nullopt) << '"' << bad << '"';
+TEST(TypedNumbers, IntegersReadLikeScanfWithoutOverflow) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"42", 42},
+        {"  -17 apples", -17},
+        {" \t+8", 8},
+        {"0x10", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"+-3", std::nullopt},
+        {"- 3", std::nullopt},
+        {"+", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(formspp_detail::int_prefix(text), value) << '"' << text << '"';
 }
 
-TEST(TypedNumbers, DoublesAreFiniteOrRefused) {
-    using formspp_detail::double_prefix;
-    EXPECT_EQ(double_prefix("2.25"), 2.25);
-    EXPECT_EQ(double_prefix(" -1e3x"), -1000.0);
-    EXPECT_EQ(double_prefix("+.5"), 0.5);
-    EXPECT_EQ(double_prefix("0x1p3"), 8.0);
-    for (const char* bad : {"", "x1", "1e999", "-1e999", "inf", "nan", "."})
-        EXPECT_EQ(double_prefix(bad), std::nullopt) << '"' << bad << '"';
+TEST(TypedNumbers, DoublesReadLikeScanfWhenFinite) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"2.25", 2.25},          {" -1e3x", -1000.0},      {"+.5", 0.5},
+        {"0x1p3", 8.0},          {"", std::nullopt},       {"x1", std::nullopt},
+        {"1e999", std::nullopt}, {"-1e999", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt},   {".", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(formspp_detail::double_prefix(text), value) << '"' << text << '"';
 }
 
 TEST(TypedNumbers, OfferedTexts) {
