@@ -94,8 +94,7 @@ void write_random_model(const std::string& path) {
             const unsigned input = random() % 10;
             const unsigned action = random() % actions;
             text += ",\nFrom: " + std::to_string(s) + " To: " + std::to_string(target) +
-                    " By: : 0 0 0 \"in" + std::to_string(input) + "\" / " +
-                    std::to_string(action);
+                    " By: : 0 0 0 \"in" + std::to_string(input) + "\" / " + std::to_string(action);
         }
     }
     std::ofstream(path) << text << "\n;\n";
