@@ -30,7 +30,8 @@ constexpr int again_runs = 5;
 
 struct Figures {
     double build;
-    double first[3]; // diameters, components, pre/post
+    long build_peak_kib; // peak memory once the model is built
+    double first[3];     // diameters, components, pre/post
     long first_faults;
     double again[3];
 };
@@ -41,10 +42,10 @@ double cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-long minor_faults() {
+rusage own_usage() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+    return usage;
 }
 
 void build(vorn_tpen_fichier& m, int nbr_etats, int nbr_transitions) {
@@ -98,10 +99,11 @@ Figures run(int nbr_etats, int nbr_transitions) {
                         nullptr, nullptr, nullptr, &actions);
     build(m, nbr_etats, nbr_transitions);
     f.build = cpu_seconds() - start;
+    f.build_peak_kib = own_usage().ru_maxrss;
 
-    const long faults = minor_faults();
+    const long faults = own_usage().ru_minflt;
     maintain(m, f.first);
-    f.first_faults = minor_faults() - faults;
+    f.first_faults = own_usage().ru_minflt - faults;
 
     std::fill(std::begin(f.again), std::end(f.again), 1e9);
     for (int r = 0; r < again_runs; ++r) {
@@ -151,11 +153,11 @@ Line run_in_child(int nbr_etats, int nbr_transitions) {
     }
     const double elements = double(nbr_etats) + nbr_transitions;
     std::printf("%7d %8d %7.3f | %6.4f %6.4f %6.4f %6.4f %5.0f %7ld | %6.4f %6.4f %6.4f %6.4f "
-                "%5.0f | %7.1f\n",
+                "%5.0f | %7.1f %7.1f\n",
                 nbr_etats, nbr_transitions, f.build, f.first[0], f.first[1], f.first[2],
                 total(f.first), total(f.first) * 1e9 / elements, f.first_faults, f.again[0],
                 f.again[1], f.again[2], total(f.again), total(f.again) * 1e9 / elements,
-                usage.ru_maxrss / 1024.0);
+                f.build_peak_kib / 1024.0, usage.ru_maxrss / 1024.0);
     std::fflush(stdout);
     return {total(f.first), total(f.again)};
 }
@@ -171,13 +173,12 @@ int main(int argc, char** argv) {
     }
     std::printf("CPU seconds; maintenance = diameters + components + pre/post, ns per state or "
                 "transition\n");
-    std::printf("%7s %8s %7s | %-44s | %-34s | %7s\n", "", "", "",
-                "maintenance, first run (as "
-                "a load)",
-                "maintenance, again (best of 5)", "");
-    std::printf("%7s %8s %7s | %6s %6s %6s %6s %5s %7s | %6s %6s %6s %6s %5s | %7s\n", "states",
+    const char* first = "maintenance, first run (as a load)";
+    const char* again = "maintenance, again (best of 5)";
+    std::printf("%7s %8s %7s | %-44s | %-34s | %-15s\n", "", "", "", first, again, "peak MiB");
+    std::printf("%7s %8s %7s | %6s %6s %6s %6s %5s %7s | %6s %6s %6s %6s %5s | %7s %7s\n", "states",
                 "transit.", "build", "diam.", "comp.", "prepo.", "total", "ns/el", "faults",
-                "diam.", "comp.", "prepo.", "total", "ns/el", "peak MiB");
+                "diam.", "comp.", "prepo.", "total", "ns/el", "built", "at end");
     const Line tenth = run_in_child(etats / 10, transitions / 10);
     run_in_child(etats / 2, transitions / 2);
     const Line full = run_in_child(etats, transitions);
