@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -377,8 +378,13 @@ class Shapes : public Fl_Widget {
         fl_circf(70, 10, 20, FL_BLUE);
         fl_ovalf(70, 40, 30, 10, static_cast<int>(FL_RED));
         fl_line(0, 55, 60, 55, FL_BLUE);
-        fl_drw_String(FL_ALIGN_LEFT, 0, 0, 0, 0, FL_BLACK, 14, FL_HELVETICA, "");
+        const int green = FL_GREEN;
+        fl_line(0, 58, 60, 58, green);
+        fl_drw_String(FL_ALIGN_LEFT, 0, 0, 0, 0, FL_DARK_RED, 17, FL_COURIER, "");
+        text_state = {fl_font(), fl_size(), fl_color()};
     }
+    // Font, size and colour that the text drawing left selected.
+    std::tuple<Fl_Font, Fl_Fontsize, Fl_Color> text_state;
 };
 
 TEST_F(Gui, DrawingShorthandsFillAndOutline) {
@@ -394,6 +400,8 @@ TEST_F(Gui, DrawingShorthandsFillAndOutline) {
     EXPECT_EQ(rgb(71, 11), 0xffffff); // outside the circle, inside its box
     EXPECT_EQ(rgb(85, 45), 0xff0000);
     EXPECT_EQ(rgb(30, 55), 0x0000ff);
+    EXPECT_EQ(rgb(30, 58), 0x00ff00);
+    EXPECT_EQ(shapes.text_state, std::make_tuple(FL_COURIER, 17, FL_DARK_RED));
 }
 
 TEST_F(Gui, WaitFormShowsItsTextUntilDestroyed) {
