@@ -288,16 +288,18 @@ TEST_F(Gui, BigMessagesWidthStaysWithinTheScreenCoordinates) {
 TEST_F(Gui, BigMessagesShowFormatCodesAsText) {
     // Read as codes, these lines would be drawn red and large, and the
     // impossible font sizes would end the process.
-    int red = -1;
+    int red = -1, white = 0;
     Driver driver({[&](Fl_Window* window) {
         window->wait_for_expose();
         Fl::flush();
         const std::vector<int> pixels = pixels_of(window);
         red = static_cast<int>(std::count(pixels.begin(), pixels.end(), 0xff0000));
+        white = static_cast<int>(std::count(pixels.begin(), pixels.end(), 0xffffff));
         press(window, "Quit");
     }});
     fl_show_Sbigmessages("@C1@lred\n@S-5small\n@S99999999999huge\nplain @C1 mid\n", 60);
     EXPECT_EQ(red, 0);
+    EXPECT_GT(white, 360 * 500 / 2) << "the browser was not drawn";
 }
 
 TEST_F(Gui, BigMessagesCloseThroughTheFrameLikeQuit) {
