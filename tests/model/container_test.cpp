@@ -175,6 +175,9 @@ TEST(Container, LookupsByName) {
     m.efface_table_locals();
     EXPECT_EQ(m.ident_local("l"), -1);
     EXPECT_EQ(m.nbr_actions(1), 0);
+    m.ma_table_etats()[0].add_action(0);
+    m.ma_table_etats()[0].add_action(0);
+    EXPECT_EQ(m.nbr_actions(0), 2);
 }
 
 TEST(Container, TypesAndInputQueries) {
