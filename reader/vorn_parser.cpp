@@ -9,7 +9,6 @@
 class_vorn_parser* pvorn_parser = nullptr;
 
 class_vorn_parser::class_vorn_parser() {
-    lexer = nullptr;
     pvorn_parser = this;
 }
 

@@ -12,7 +12,7 @@ class vorn_tpen_fichier;
 /// so one load runs at a time per process.
 class class_vorn_parser {
   public:
-    /// Clears the scanner pointer and makes `pvorn_parser` point here.
+    /// Makes `pvorn_parser` point here.
     class_vorn_parser();
     ~class_vorn_parser();
     class_vorn_parser(const class_vorn_parser&) = delete;

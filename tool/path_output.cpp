@@ -45,6 +45,5 @@ void path_output::write_all(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
-        written_ += static_cast<unsigned long long>(n);
     }
 }

@@ -32,8 +32,6 @@ class path_output {
     bool failed() const { return error_ != 0; }
     /// The errno of the first failed write, 0 when none failed.
     int error() const { return error_; }
-    /// Bytes accepted so far (buffered or written).
-    unsigned long long bytes_accepted() const { return written_ + used_; }
 
   private:
     void write_slow(std::string_view bytes);
@@ -42,6 +40,5 @@ class path_output {
     int fd_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
-    unsigned long long written_ = 0;
     int error_ = 0;
 };

@@ -162,10 +162,8 @@ void fl_show_Sbigmessages(const String& text, int width, formspp_stream where) {
 
     String rest;
     browser->add(to_array(literal_browser_line(next_record(text, '\n', rest))).get());
-    while (!rest.empty()) {
-        const String current = rest;
-        browser->add(to_array(literal_browser_line(next_record(current, '\n', rest))).get());
-    }
+    while (!rest.empty())
+        browser->add(to_array(literal_browser_line(next_record(rest, '\n', rest))).get());
 
     window->show();
     for (;;) {

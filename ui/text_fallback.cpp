@@ -78,9 +78,7 @@ std::optional<double> double_prefix(const String& text) {
 }
 
 String int_text(int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", value);
-    return buffer;
+    return long2S(value);
 }
 
 String double_text(double value) {

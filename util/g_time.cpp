@@ -41,7 +41,7 @@ long g_chrono::StopAndAdd() {
 }
 
 long g_chrono::Get() {
-    return user_cpu_milliseconds() - start_;
+    return Stop();
 }
 
 bool g_annee_bissextile(int year) {

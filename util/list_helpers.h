@@ -3,6 +3,7 @@
 ///
 /// Positions are 1-based, as the callers count them.
 
+#include <iterator>
 #include <list>
 #include <ostream>
 
@@ -21,20 +22,14 @@ template <typename T> int item_where(const std::list<T>& l, const T& value) {
 template <typename T> T read_number(const std::list<T>& l, int position) {
     if (position < 1 || static_cast<size_t>(position) > l.size())
         return T{};
-    auto it = l.begin();
-    for (int i = 1; i < position; ++i)
-        ++it;
-    return *it;
+    return *std::next(l.begin(), position - 1);
 }
 
 /// Replaces the element at a position when it exists.
 template <typename T> void replace_number(std::list<T>& l, int position, const T& value) {
     if (position < 1 || static_cast<size_t>(position) > l.size())
         return;
-    auto it = l.begin();
-    for (int i = 1; i < position; ++i)
-        ++it;
-    *it = value;
+    *std::next(l.begin(), position - 1) = value;
 }
 
 /// Newly allocated array of copies of the elements, null for an empty list; the caller
