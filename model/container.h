@@ -160,6 +160,22 @@ class vorn_tpen_fichier {
     /// Copy of component k; empty when there is none.
     std::list<int> SC_liste_etats(int k) const;
 
+    // Members below are defined in the files named; members defined in an
+    // upper target say which target to link. Each group keeps to its block.
+
+    // ---- Editing and geometry (model/editing.cpp, model/geometry.cpp) ----
+
+    // ---- Writer, table report and dumps (model/writer.cpp, model/report.cpp) ----
+
+    // ---- XFig drawing (model/xfig.cpp) ----
+
+    // ---- Declaration checks (model/declaration_checks.cpp) ----
+
+    // ---- Esterel and light Esterel (wf_model_translate: model/esterel.cpp, model/light_esterel.cpp) ----
+
+    // ---- Determinism and external programs (wf_model_checks: model/determinism.cpp, model/external_programs.cpp) ----
+
+
   private:
     template <class T> static T* table_of(std::vector<T>& table) {
         return table.empty() ? nullptr : table.data();

@@ -133,7 +133,7 @@ vorn_declaration_constants::vorn_declaration_constants(const String* typev, cons
 String vorn_declaration_constants::value(int index) const {
     if (valid_value_index(index))
         return values_[index];
-    vorn_detail::diagnostics() << "internal error in vorn_declaration_constants::value(int)! \n";
+    diagnostics() << "internal error in vorn_declaration_constants::value(int)! \n";
     return "???";
 }
 
@@ -142,7 +142,7 @@ void vorn_declaration_constants::value(int index, const String& text) {
         values_[index] = text;
         return;
     }
-    vorn_detail::diagnostics()
+    diagnostics()
         << "internal error in vorn_declaration_constants::value(int,String)! \n";
 }
 

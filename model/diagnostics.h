@@ -1,20 +1,16 @@
 #pragma once
 // Where the model library's diagnostics go: one place for the whole layer.
 
-#include <iostream>
+#include <ostream>
 
 #include "util/Stringpp.h"
+#include "util/diagnostics.h"
 
 namespace vorn_detail {
 
-/// The stream that receives the library's misuse reports and traces.
-inline std::ostream& diagnostics() {
-    return std::cerr;
-}
-
 /// The two-line report of a checked accessor given a bad index.
 inline void report_misuse(const String& first_line, const String& second_line) {
-    diagnostics() << first_line << "\n" << second_line << "\n";
+    ::diagnostics() << first_line << "\n" << second_line << "\n";
 }
 
 } // namespace vorn_detail

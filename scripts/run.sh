@@ -4,7 +4,7 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" build
+"$root/scripts/build.sh" build -DWALKFORGE_TESTS=OFF -DWALKFORGE_BENCH=OFF
 if [ $# -eq 0 ]; then
     set -- "$root/examples/lift" 4
 fi

@@ -1,14 +1,58 @@
 #!/bin/sh
-# Installs every Debian package the build and the tests need, when missing.
+# Installs the Debian packages the project needs, when missing.
+# Usage: scripts/setup.sh [--tests]
+#   without option: what building and running need (quick on a fresh machine);
+#   --tests: also the test-only programs (virtual display, the consumers of the
+#   exports, the fuzzing runtime).
 # Runs as root or through sudo; safe to run again.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build pkg-config flex bison libfl-dev
-libfltk1.3-dev fluid libgtest-dev libgmock-dev libbenchmark-dev clang
-libclang-rt-14-dev xvfb xauth xdotool x11-utils x11-apps"
+BUILD_PACKAGES="
+build-essential
+cmake
+ninja-build
+pkg-config
+ccache
+flex
+bison
+libfl-dev
+libfltk1.3-dev
+fluid
+libcli11-dev
+libgmp-dev
+nlohmann-json3-dev
+fig2dev
+"
+
+TEST_PACKAGES="
+libgtest-dev
+libgmock-dev
+libbenchmark-dev
+libbdd-dev
+clang
+libclang-rt-14-dev
+xvfb
+xauth
+xdotool
+x11-utils
+x11-apps
+qpdf
+poppler-utils
+ghostscript
+gv
+ghdl
+yosys
+berkeley-abc
+python3-jsonschema
+"
+
+packages="$BUILD_PACKAGES"
+if [ "${1:-}" = "--tests" ]; then
+    packages="$packages $TEST_PACKAGES"
+fi
 
 missing=""
-for p in $PACKAGES; do
+for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi

@@ -1,6 +1,7 @@
 #pragma once
 /// The walkforge command: command line, model checks and the run that writes the paths.
 
+#include "tool/version.h"
 #include "util/Stringpp.h"
 
 #include <list>
@@ -10,7 +11,7 @@
 class vorn_tpen_fichier;
 
 /// The command's version string.
-inline const String walkforge_version = "0.2.1";
+inline const String walkforge_version = walkforge_version_text;
 
 /// How a message reaches the user.
 enum class message_kind {

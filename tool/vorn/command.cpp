@@ -1,0 +1,68 @@
+#include "tool/vorn/command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "model/vorn_norm.h"
+#include "reader/parse.h"
+
+namespace vorn_cli {
+
+namespace {
+int chosen_status = success;
+}
+
+int last_status() {
+    return chosen_status;
+}
+
+CLI::App* add_command(CLI::App& app, const std::string& name, const std::string& description,
+                      std::function<int()> run) {
+    CLI::App* sub = app.add_subcommand(name, description);
+    sub->callback([run = std::move(run)] { chosen_status = run(); });
+    return sub;
+}
+
+std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
+    std::cout.flush();
+    std::streambuf* out = std::cout.rdbuf(std::cerr.rdbuf());
+    std::unique_ptr<vorn_tpen_fichier> model(parse(path));
+    std::cout.rdbuf(out);
+    if (!model)
+        std::cerr << "vorn: cannot load the model " << path << "\n";
+    return model;
+}
+
+bool write_file(const String& path, const std::function<void(std::ostream&)>& write) {
+    String temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        std::cerr << "vorn: cannot write " << path << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    close(fd);
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (out) {
+            write(out);
+            out.flush();
+            written = static_cast<bool>(out);
+        }
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    const int reason = errno;
+    std::remove(temporary.c_str());
+    std::cerr << "vorn: cannot write " << path << ": " << std::strerror(written ? reason : EIO)
+              << "\n";
+    return false;
+}
+
+} // namespace vorn_cli

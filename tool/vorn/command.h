@@ -1,0 +1,42 @@
+#pragma once
+/// What every `vorn` subcommand shares: registration, exit statuses, loading
+/// a model by its path and writing an output file safely.
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "util/Stringpp.h"
+
+namespace CLI {
+class App;
+}
+class vorn_tpen_fichier;
+
+namespace vorn_cli {
+
+/// Exit statuses of every subcommand.
+enum status : int {
+    success = 0, ///< the result was written
+    failure = 1, ///< a model could not be loaded, an output not written, or a check failed
+    bad_usage = 2, ///< the command line was wrong (CLI11 says why)
+};
+
+/// Registers the subcommand `name`; `run` is called when it is chosen and
+/// returns the exit status. Options are added to the returned object.
+CLI::App* add_command(CLI::App& app, const std::string& name, const std::string& description,
+                      std::function<int()> run);
+
+/// Loads the model file at `path` (extension included); the loader's
+/// "reading" line goes to standard error, so standard output keeps only the
+/// result. Null after a one-line reason naming the file on standard error.
+std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
+
+/// Writes `path` through `write`, into a temporary file beside it that is
+/// renamed into place only when every byte was written: a run that fails
+/// leaves an existing file as it was. On failure, a one-line reason naming
+/// the file on standard error and false.
+bool write_file(const String& path, const std::function<void(std::ostream&)>& write);
+
+} // namespace vorn_cli

@@ -1,0 +1,16 @@
+#pragma once
+/// The groups of `vorn` subcommands, one source file each.
+
+namespace CLI {
+class App;
+}
+
+namespace vorn_cli {
+
+/// Returns the status set by the subcommand that ran.
+int last_status();
+
+// One registration function per group of subcommands.
+void add_model_file_commands(CLI::App& app); // write, report (model_file_commands.cpp)
+
+} // namespace vorn_cli
