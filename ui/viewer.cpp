@@ -6,7 +6,8 @@
 #include "ui/formspp.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Browser.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
@@ -24,20 +25,23 @@ OFD_afficheur::OFD_afficheur(Fl_Window* parent, int langue) : langue_(langue), p
     // The viewer is a window of its own, not a child of a group being built.
     Fl_Group* building = Fl_Group::current();
     Fl_Group::current(nullptr);
-    fenetre_ = fl_bgn_form(FL_NO_BOX, 920, 700);
-    fl_add_box(FL_UP_BOX, 0, 0, 930, 700, "");
-    browser_ = fl_add_browser(FL_HOLD_BROWSER, 10, 50, 910, 570, "");
+    // Screen coordinates, origin at the top left: built without the forms
+    // layer, whose end of form would turn every position upside down.
+    fenetre_ = new Fl_Window(920, 700);
+    fenetre_->box(FL_NO_BOX);
+    new Fl_Box(FL_UP_BOX, 0, 0, 930, 700, "");
+    browser_ = new Fl_Hold_Browser(10, 50, 910, 570);
     browser_->box(FL_DOWN_BOX);
     browser_->color(49);
     browser_->labelfont(8);
-    titre_ = fl_add_text(FL_NO_BOX, 280, 20, 310, 20, "");
+    titre_ = new Fl_FormsText(FL_NO_BOX, 280, 20, 310, 20);
     titre_->align(FL_ALIGN_INSIDE);
     titre_->labelfont(1);
     titre_->labelsize(14);
-    label_page_ = fl_add_text(FL_NO_BOX, 80, 20, 120, 20, "");
+    label_page_ = new Fl_FormsText(FL_NO_BOX, 80, 20, 120, 20);
     label_page_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     auto button = [](int x, int y, int w, int h, const char* label) {
-        Fl_Button* b = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label);
+        auto* b = new Fl_Button(x, y, w, h, label);
         b->labelfont(8);
         b->labelsize(14);
         return b;
@@ -47,11 +51,11 @@ OFD_afficheur::OFD_afficheur(Fl_Window* parent, int langue) : langue_(langue), p
     annuler_ = button(40, 630, 90, 50, en ? "CANCEL" : "ANNULER");
     bouton_pdf_ = button(500, 630, 100, 50, en ? "pdf file" : "fichier pdf");
     bouton_texte_ = button(750, 630, 100, 50, en ? "text file" : "fichier texte");
-    numero_ = fl_add_input(FL_NORMAL_INPUT, 150, 645, 40, 20, "");
+    numero_ = new Fl_Input(150, 645, 40, 20);
     // Enter in the page number goes there, as the go button does.
     numero_->when(FL_WHEN_ENTER_KEY_ALWAYS);
-    aller_ = fl_add_button(FL_NORMAL_BUTTON, 190, 645, 20, 20, "");
-    fl_end_form();
+    aller_ = new Fl_Button(190, 645, 20, 20);
+    fenetre_->end();
     // Closing through the frame queues the window itself: the loop ends on it.
     fenetre_->callback(Fl_Widget::default_callback);
     Fl_Group::current(building);
