@@ -30,12 +30,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Step = std::function<void(Fl_Window*)>;
+using Step = std::function<bool(Fl_Window*)>;
+using Action = std::function<void(Fl_Window*)>;
 using Lines = std::vector<String>;
 
-// Runs one step per tick on the window in front, from inside the viewer's
-// loop and the message boxes it opens. A step that never finds a window, or a
-// window left open after the last step, fails the test instead of hanging it.
+// Runs the steps in order from inside the viewer's loop and the message
+// boxes it opens, one per tick: a step is offered each shown window and
+// returns true once it has found the window it waits for and done its work. A
+// step that never does, or a window left open after the last step, fails the
+// test instead of hanging it.
 class Driver {
   public:
     explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
@@ -43,19 +46,28 @@ class Driver {
     }
     ~Driver() {
         Fl::remove_timeout(tick, this);
-        EXPECT_EQ(next_, steps_.size()) << "a window did not appear";
+        EXPECT_EQ(next_, steps_.size()) << "step " << next_ << " never held; last seen: " << seen;
     }
+
+    /// What the last checking step saw, for the failure message.
+    static inline String seen;
 
   private:
     static void tick(void* data) {
         auto* self = static_cast<Driver*>(data);
-        Fl_Window* window = Fl::first_window();
-        if (window && window->shown() && self->next_ < self->steps_.size()) {
-            self->steps_[self->next_++](window);
+        bool done = false;
+        // A step may hide its window: the next one is taken before the step runs.
+        for (Fl_Window* w = Fl::first_window(); w && !done && self->next_ < self->steps_.size();) {
+            Fl_Window* next = Fl::next_window(w);
+            done = w->shown() && self->steps_[self->next_](w);
+            w = next;
+        }
+        if (done) {
+            ++self->next_;
             self->waited_ = 0;
         } else if (++self->waited_ > 200) {
-            ADD_FAILURE() << (self->next_ < self->steps_.size() ? "no window to drive"
-                                                                 : "a window stayed open");
+            if (self->next_ == self->steps_.size())
+                ADD_FAILURE() << "a window stayed open";
             while (Fl::first_window())
                 Fl::first_window()->hide();
             return;
@@ -93,14 +105,15 @@ void press(Fl_Window* window, const String& label) {
 // Types the page number, then presses the go button (or Enter in the field).
 Step go_to(const String& typed, bool enter = false) {
     return [=](Fl_Window* window) {
-        ASSERT_TRUE(is_viewer(window));
+        if (!is_viewer(window))
+            return false;
         auto* input = find_child<Fl_Input>(window, [](Fl_Input*) { return true; });
-        ASSERT_NE(input, nullptr);
         input->value(typed.c_str());
         if (enter)
             input->do_callback();
         else
             at(window, 190, 645)->do_callback();
+        return true;
     };
 }
 
@@ -116,19 +129,33 @@ Lines browser_lines(Fl_Window* window) {
     return lines;
 }
 
-// Checks the page shown, then does `then`.
-Step expect_page(const String& label, std::size_t lines, Step then = nullptr) {
+// Waits for the viewer to show that page, then does `then`.
+Step expect_page(const String& label, std::size_t lines, Action then = nullptr) {
     return [=](Fl_Window* window) {
-        ASSERT_TRUE(is_viewer(window)) << "expected the viewer on " << label;
-        EXPECT_EQ(page_label(window), label);
-        EXPECT_EQ(browser_lines(window).size(), lines) << label;
+        if (!is_viewer(window))
+            return false;
+        Driver::seen = page_label(window) + ", " + std::to_string(browser_lines(window).size()) +
+                       " lines; waiting for " + label + ", " + std::to_string(lines) + " lines";
+        if (page_label(window) != label || browser_lines(window).size() != lines)
+            return false;
         if (then)
             then(window);
+        return true;
+    };
+}
+
+// Does the action on the viewer.
+Step on_viewer(Action action) {
+    return [=](Fl_Window* window) {
+        if (!is_viewer(window))
+            return false;
+        action(window);
+        return true;
     };
 }
 
 Step pressing(const String& label) {
-    return [=](Fl_Window* window) { press(window, label); };
+    return on_viewer([=](Fl_Window* window) { press(window, label); });
 }
 
 // The text of a message box: its labelled box that is not a button or the icon.
@@ -141,12 +168,14 @@ String message_of(Fl_Window* window) {
     return "<none>";
 }
 
-// Reads the message box in front and closes it.
+// Reads a message box and closes it.
 Step message(String* seen) {
     return [=](Fl_Window* window) {
-        EXPECT_FALSE(is_viewer(window)) << "no message box";
+        if (is_viewer(window))
+            return false;
         *seen = message_of(window);
         press(window, fl_close);
+        return true;
     };
 }
 
@@ -256,11 +285,11 @@ TEST_F(Viewer, SeventySevenRowsMakeOnePage) {
         OFD_afficheur viewer(nullptr, 0);
         Lines shown;
         String label;
-        Driver driver({pressing("page suivante"), [&](Fl_Window* window) {
+        Driver driver({pressing("page suivante"), on_viewer([&](Fl_Window* window) {
                            label = page_label(window);
                            shown = browser_lines(window);
                            press(window, "ANNULER");
-                       }});
+                       })});
         viewer.activation(lines.data(), static_cast<int>(lines.size()), "t", "");
         EXPECT_EQ(label, c.last_label) << c.rows;
         if (!c.last_page.empty())
@@ -317,13 +346,13 @@ TEST_F(Viewer, ExportsInBothLanguages) {
         {
             Driver driver({pressing(c.pdf), message(&seen[0]), pressing(c.text),
                            message(&seen[1]),
-                           [&](Fl_Window* window) {
+                           on_viewer([&](Fl_Window* window) {
                                pdf = file("tmp.pdf");
                                text = file("tmp.txt");
                                fs::remove("tmp.pdf");
                                fs::create_directory("tmp.pdf");
                                press(window, c.pdf);
-                           },
+                           }),
                            message(&seen[2]), pressing(c.cancel)});
             viewer.activation(lines.data(), static_cast<int>(lines.size()), "report", "");
         }
@@ -344,10 +373,10 @@ TEST_F(Viewer, PdfViewerRunsWithoutAShell) {
     String seen;
     bool during = false;
     {
-        Driver driver({pressing("pdf file"), [&](Fl_Window* window) {
+        Driver driver({pressing("pdf file"), on_viewer([&](Fl_Window* window) {
                            during = fs::exists("tmp.pdf");
                            press(window, "CANCEL");
-                       }});
+                       })});
         viewer.activation(lines.data(), static_cast<int>(lines.size()), "r", program.string());
     }
     EXPECT_EQ(file("seen.pdf"), pdf_of(lines));
