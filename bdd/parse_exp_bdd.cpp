@@ -71,10 +71,15 @@ class_exp_bdd_parser::~class_exp_bdd_parser() {
 }
 
 int class_exp_bdd_parser::parse(const String& text) {
+    // A parser constructed after this one took the current place; parse for this one.
     pexp_bdd_parser = this;
+    set_input(text);
+    return exp_bddparse();
+}
+
+void class_exp_bdd_parser::set_input(const String& text) {
     remaining_input_ = text;
     current_token_.clear();
-    return exp_bddparse();
 }
 
 bdd class_exp_bdd_parser::bddexpression() {

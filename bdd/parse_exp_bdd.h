@@ -34,6 +34,8 @@ class class_exp_bdd_parser {
     bddpp_manager* manager() const { return manager_; }
     /// The text of the token the scanner returned last.
     const String& current_token() const { return current_token_; }
+    /// Sets the text the scanner reads from.
+    void set_input(const String& text);
     /// Takes the next token off the remaining input; returns its text.
     const String& take_token();
     /// Records a complete parse: the priority and the function (taken over).
