@@ -17,14 +17,21 @@ struct token_spelling {
 };
 
 // Compared in this order; any other non-empty token is a name.
+// clang-format off
 constexpr token_spelling spellings[] = {
-    {"(", TOK_OPEN},      {"[", TOK_OPEN},       {")", TOK_CLOSE},     {"]", TOK_CLOSE},
-    {"<", TOK_PRIO_OPEN}, {">", TOK_PRIO_CLOSE}, {"and", TOK_AND},     {"AND", TOK_AND},
-    {".", TOK_AND},       {"&", TOK_AND},        {"or", TOK_OR},       {"OR", TOK_OR},
-    {"+", TOK_OR},        {"|", TOK_OR},         {"not", TOK_NOT},     {"NOT", TOK_NOT},
-    {"!", TOK_NOT},       {"~", TOK_NOT},        {"xor", TOK_XOR},     {"XOR", TOK_XOR},
-    {"xnor", TOK_XNOR},   {"XNOR", TOK_XNOR},    {"0", TOK_ZERO},      {"1", TOK_ONE},
+    {"(", TOK_OPEN}, {"[", TOK_OPEN},
+    {")", TOK_CLOSE}, {"]", TOK_CLOSE},
+    {"<", TOK_PRIO_OPEN},
+    {">", TOK_PRIO_CLOSE},
+    {"and", TOK_AND}, {"AND", TOK_AND}, {".", TOK_AND}, {"&", TOK_AND},
+    {"or", TOK_OR}, {"OR", TOK_OR}, {"+", TOK_OR}, {"|", TOK_OR},
+    {"not", TOK_NOT}, {"NOT", TOK_NOT}, {"!", TOK_NOT}, {"~", TOK_NOT},
+    {"xor", TOK_XOR}, {"XOR", TOK_XOR},
+    {"xnor", TOK_XNOR}, {"XNOR", TOK_XNOR},
+    {"0", TOK_ZERO},
+    {"1", TOK_ONE},
 };
+// clang-format on
 
 int token_class(const String& token) {
     if (token.empty())
