@@ -78,9 +78,13 @@ class_exp_bdd_parser::~class_exp_bdd_parser() {
 }
 
 int class_exp_bdd_parser::parse(const String& text) {
-    // A parser constructed after this one took the current place; parse for this one.
+    // A parser constructed after this one may have taken the current place.
     pexp_bdd_parser = this;
     set_input(text);
+    // Nothing of an earlier parse outlives a new one.
+    delete result_;
+    result_ = nullptr;
+    priority_ = 0;
     return exp_bddparse();
 }
 
@@ -115,7 +119,8 @@ void class_exp_bdd_parser::accept(int priority, bdd* result) {
 // ---- Scanner and error report ----
 
 int exp_bddlex(EXP_BDDSTYPE*) {
-    if (!pexp_bdd_parser)
+    // Without a parser (or a manager to build in) the text ends at once: a syntax error.
+    if (!pexp_bdd_parser || !pexp_bdd_parser->manager())
         return TOK_END;
     return token_class(pexp_bdd_parser->take_token());
 }

@@ -267,7 +267,7 @@ TEST_F(ParseExpression, StackGrowsTo10000States) {
     }
 }
 
-TEST_F(ParseExpression, ParserObjectKeepsItsResultUntilDestroyed) {
+TEST_F(ParseExpression, ParserObjectServesEachParseOnItsOwn) {
     class_exp_bdd_parser parser(&m);
     EXPECT_EQ(pexp_bdd_parser, &parser);
     EXPECT_EQ(parser.prio(), 0);
@@ -283,6 +283,15 @@ TEST_F(ParseExpression, ParserObjectKeepsItsResultUntilDestroyed) {
     EXPECT_EQ(parser.parse("c"), 0);
     EXPECT_EQ(parser.bddexpression(), m.Bdd_var_by_name("c"));
     EXPECT_EQ(parser.prio(), 0);
+    std::ostringstream messages;
+    diagnostics_redirect redirect(messages);
+    EXPECT_EQ(parser.parse("<4> c and"), 1);
+    EXPECT_EQ(parser.bddexpression(), m.Bdd_zero());
+    EXPECT_EQ(parser.prio(), 0);
+    // Without a manager there is nothing to build in: the text ends at once.
+    class_exp_bdd_parser orphan(nullptr);
+    EXPECT_EQ(orphan.parse("a"), 1);
+    EXPECT_EQ(messages.str(), "syntax error\nsyntax error\n");
 }
 
 } // namespace
