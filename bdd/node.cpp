@@ -36,10 +36,21 @@ bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, in
 bdd_node::~bdd_node() {
     if (id_ >= 0) {
         if (then_)
-            --then_->refs_;
+            release(then_);
         if (else_)
-            --else_->refs_;
+            release(else_);
     }
+}
+
+void bdd_node::release(bdd_node* n) {
+    if (--n->refs_ <= 0 && !n->queued_ && n->manager_) {
+        n->queued_ = 1;
+        n->manager_->candidates_.push_back(n);
+    }
+}
+
+void bdd_node::dec_refs() {
+    release(this);
 }
 
 bool bdd_node::operator==(const bdd_node& other) const {
@@ -122,7 +133,7 @@ bdd::bdd(bdd&& other) noexcept
 
 bdd::~bdd() {
     if (node_)
-        --node_->refs_;
+        bdd_node::release(node_);
 }
 
 bdd& bdd::operator=(const bdd& other) {
@@ -132,7 +143,7 @@ bdd& bdd::operator=(const bdd& other) {
         if (other.node_)
             ++other.node_->refs_;
         if (node_)
-            --node_->refs_;
+            bdd_node::release(node_);
         node_ = other.node_;
     }
     return *this;
@@ -141,7 +152,7 @@ bdd& bdd::operator=(const bdd& other) {
 bdd& bdd::operator=(bdd&& other) noexcept {
     if (this != &other) {
         if (node_)
-            --node_->refs_;
+            bdd_node::release(node_);
         manager_ = other.manager_;
         link_ = other.link_;
         node_ = other.node_;
