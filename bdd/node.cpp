@@ -103,11 +103,13 @@ std::int64_t bdd_node_signature(long id, int else_link, bdd_node* then_node, bdd
         diagnostics() << "ERROR in bdd_node_signature(): else node have a bad global id!\n";
         bdd_detail::fatal_exit();
     }
-    // Unsigned arithmetic: the fields wrap into their bit ranges instead of
-    // overflowing, which gives the documented value for ids that fit.
+    // Each field keeps the bits of its range (23 for the id, 20 for each
+    // global id), in unsigned arithmetic: no overflow, whatever the values.
+    constexpr std::uint64_t twenty = (std::uint64_t{1} << 20) - 1;
     std::uint64_t key = (static_cast<std::uint64_t>(id) << 41) |
-                        (static_cast<std::uint64_t>(then_gid) << 21) |
-                        (static_cast<std::uint64_t>(else_gid) << 1) | (else_link > 0 ? 1u : 0u);
+                        ((static_cast<std::uint64_t>(then_gid) & twenty) << 21) |
+                        ((static_cast<std::uint64_t>(else_gid) & twenty) << 1) |
+                        (else_link > 0 ? 1u : 0u);
     return static_cast<std::int64_t>(key);
 }
 
