@@ -649,6 +649,11 @@ class bddpp_manager {
     void check_operand(const bdd& f, const char* operation);
     void cache_resize(std::size_t entries);
     void support_ids(bdd_node* n, std::vector<long>& ids);
+    struct memo;
+    edge restrict_rec(bdd_node* n, const int* values, memo& done);
+    edge keep_first_rec(edge f, long k, memo& done);
+    edge compose_rec(edge f, long index, const bdd& g, memo& done);
+    edge replace_rec(edge f, long* new_index, memo& done);
 
     long var_count_ = 0;
     long var_capacity_ = 16;

@@ -2,6 +2,7 @@
 /// Storage behind `bddpp_manager`: the node pool and the computed table.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -26,6 +27,12 @@ struct bddpp_manager::cache_entry {
     std::uint64_t g = 0;
     edge result = 0;
     long result_gid = 0;
+};
+
+/// Results of one recursive walk, by operand edge: each sub-result is built
+/// once, in the order a plain recursion would first build it.
+struct bddpp_manager::memo {
+    std::unordered_map<edge, edge> results;
 };
 
 namespace bdd_detail {
