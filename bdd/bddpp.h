@@ -599,8 +599,9 @@ class bddpp_manager {
                                        long* map);
     /// Writes c n times to a stdio file.
     static void Chars(char c, int n, FILE* file);
-    /// f with its associations followed: its sum, or the stable points or the
-    /// oscillation of a variable that depends on itself.
+    /// f with its associations followed: "name = " and its sum (the name is
+    /// f's when f is a variable, else "f"), or the stable points or the
+    /// oscillation of a variable whose association depends on itself.
     void Print_Fixes_Points(std::ostream& os, const bdd& f);
 
     /// out[i] = '1', '0' or '?': f restricted by minterm i over vars[0..n-1];
