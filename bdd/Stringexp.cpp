@@ -65,8 +65,7 @@ String expressions_checker::next_token(const String& text, String& rest) const {
     return *longest;
 }
 
-String expressions_checker::rec_check(const String& text, int* depth, int* failed,
-                                      int* position) {
+String expressions_checker::rec_check(const String& text, int* depth, int* failed, int* position) {
     // The levels opened by brackets are counted rather than recursed into, so deep
     // nesting cannot exhaust the call stack; the trace keeps the nested shape: an
     // opener's " state=" line follows the lines of the level it opened.

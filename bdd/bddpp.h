@@ -28,7 +28,7 @@ class bdd;
 
 /// One decision node. Owned by its manager: operations hand out pointers that
 /// stay valid until `Bdd_gc` frees the node (refs 0) or the manager dies.
-class bdd_node {
+class alignas(64) bdd_node {
   public:
     /// A node of no manager: id -3, signature -3, no children.
     bdd_node();
@@ -73,7 +73,7 @@ class bdd_node {
     std::set<long> support() const;
     /// Takes or gives back one reference by hand (handles do it themselves).
     void inc_refs() { ++refs_; }
-    void dec_refs() { --refs_; }
+    void dec_refs();
 
     // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
 
@@ -96,6 +96,11 @@ class bdd_node {
     signed char mark_ = 0;
     unsigned char pooled_ = 0;    // storage belongs to the manager's node pool
     unsigned char displaced_ = 0; // pushed out of the table by an equal node
+    unsigned char queued_ = 0;    // listed as a candidate for the next collection
+
+    /// Gives back one reference; a node left without any becomes a candidate
+    /// for the next collection.
+    static void release(bdd_node* n);
 };
 
 /// The node key as one 64-bit value: variable id in bits 41 to 63, then
@@ -672,6 +677,9 @@ class bddpp_manager {
     std::unique_ptr<pool> pool_;
     std::vector<cache_entry> cache_;
     std::vector<bdd_node*> displaced_;
+    // Every node that was created or lost its last reference since the last
+    // collection, each once: what `Bdd_gc` examines instead of the table.
+    std::vector<bdd_node*> candidates_;
 };
 
 /// The target node with the same diagram as the source node n, variables kept

@@ -32,7 +32,7 @@ auto key_of(const bdd_node* n) {
 
 bddpp_manager::pool::~pool() {
     for (bdd_node* block : blocks)
-        ::operator delete(block);
+        ::operator delete(block, std::align_val_t(64));
 }
 
 bddpp_manager::bddpp_manager() : pool_(std::make_unique<pool>()) {
@@ -82,7 +82,8 @@ bdd_node* bddpp_manager::allocate_node() {
     } else {
         if (p.used_in_last == pool::block_nodes) {
             p.blocks.push_back(
-                static_cast<bdd_node*>(::operator new(pool::block_nodes * sizeof(bdd_node))));
+                static_cast<bdd_node*>(::operator new(pool::block_nodes * sizeof(bdd_node),
+                                                      std::align_val_t(64))));
             p.used_in_last = 0;
         }
         n = p.blocks.back() + p.used_in_last++;
@@ -94,20 +95,13 @@ bdd_node* bddpp_manager::allocate_node() {
 }
 
 void bddpp_manager::release_node(bdd_node* n) {
-    --n->then_->refs_;
-    --n->else_->refs_;
-    if (n->pooled_) {
-        // The global id is cleared so that computed results naming this slot
-        // no longer match.
-        n->global_id_ = 0;
-        n->id_ = -3;
-        n->then_ = n->else_ = nullptr;
-        n->next_ = pool_->free_list;
-        pool_->free_list = n;
-    } else {
-        n->then_ = n->else_ = nullptr;
-        delete n;
-    }
+    // The global id is cleared so that computed results naming this slot no
+    // longer match.
+    n->global_id_ = 0;
+    n->id_ = -3;
+    n->then_ = n->else_ = nullptr;
+    n->next_ = pool_->free_list;
+    pool_->free_list = n;
 }
 
 // ---- Unique table ----
@@ -179,6 +173,8 @@ bdd_node* bddpp_manager::find_or_make(std::int32_t id, bdd_node* t, bdd_node* e,
     n->next_ = buckets_[b];
     buckets_[b] = n;
     ++table_count_;
+    n->queued_ = 1;
+    candidates_.push_back(n);
     return n;
 }
 
@@ -201,6 +197,10 @@ void bddpp_manager::Map_integrate(bdd_node* node) {
         }
     }
     table_insert(node);
+    if (node->refs_ <= 0 && !node->queued_) {
+        node->queued_ = 1;
+        candidates_.push_back(node);
+    }
 }
 
 void bddpp_manager::Map_suppress(bdd_node* node) {
@@ -254,26 +254,36 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
 // ---- Garbage collection ----
 
 void bddpp_manager::Bdd_gc() {
-    std::vector<bdd_node*> dead;
-    for (bdd_node* head : buckets_)
-        for (bdd_node* n = head; n; n = n->next_)
-            if (n->refs_ <= 0 && !is_variable_node(n) && !n->displaced_)
-                dead.push_back(n);
-    bool heap_freed = false;
-    while (!dead.empty()) {
-        bdd_node* n = dead.back();
-        dead.pop_back();
-        table_erase(n);
-        for (bdd_node* child : {n->then_, n->else_})
-            if (child != terminal_ && child->refs_ == 1 && !is_variable_node(child) &&
-                !child->displaced_)
-                dead.push_back(child);
-        heap_freed = heap_freed || !n->pooled_;
-        release_node(n);
+    // Only nodes created or released since the last collection can have
+    // lost their last reference: the rest of the table is not visited.
+    std::vector<bdd_node*> heap_dead;
+    while (!candidates_.empty()) {
+        bdd_node* n = candidates_.back();
+        candidates_.pop_back();
+        n->queued_ = 0;
+        if (n->refs_ > 0 || n->id_ < 0 || n->displaced_ || is_variable_node(n) || !table_erase(n))
+            continue;
+        for (bdd_node* child : {n->then_, n->else_}) {
+            if (--child->refs_ <= 0 && !child->queued_) {
+                child->queued_ = 1;
+                candidates_.push_back(child);
+            }
+        }
+        if (n->pooled_) {
+            release_node(n);
+        } else {
+            // Deleted once the list is done, as the list may still name it.
+            n->id_ = -3;
+            heap_dead.push_back(n);
+        }
+    }
+    for (bdd_node* n : heap_dead) {
+        n->then_ = n->else_ = nullptr;
+        delete n;
     }
     // A computed result may name a freed heap node, which cannot be checked
     // safely any more: forget them all in that rare case.
-    if (heap_freed)
+    if (!heap_dead.empty())
         std::fill(cache_.begin(), cache_.end(), cache_entry{});
     ++gc_count_;
 }

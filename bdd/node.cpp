@@ -36,10 +36,21 @@ bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, in
 bdd_node::~bdd_node() {
     if (id_ >= 0) {
         if (then_)
-            --then_->refs_;
+            release(then_);
         if (else_)
-            --else_->refs_;
+            release(else_);
     }
+}
+
+void bdd_node::release(bdd_node* n) {
+    if (--n->refs_ <= 0 && !n->queued_ && n->manager_) {
+        n->queued_ = 1;
+        n->manager_->candidates_.push_back(n);
+    }
+}
+
+void bdd_node::dec_refs() {
+    release(this);
 }
 
 bool bdd_node::operator==(const bdd_node& other) const {
@@ -92,11 +103,13 @@ std::int64_t bdd_node_signature(long id, int else_link, bdd_node* then_node, bdd
         diagnostics() << "ERROR in bdd_node_signature(): else node have a bad global id!\n";
         bdd_detail::fatal_exit();
     }
-    // Unsigned arithmetic: the fields wrap into their bit ranges instead of
-    // overflowing, which gives the documented value for ids that fit.
+    // Each field keeps the bits of its range (23 for the id, 20 for each
+    // global id), in unsigned arithmetic: no overflow, whatever the values.
+    constexpr std::uint64_t twenty = (std::uint64_t{1} << 20) - 1;
     std::uint64_t key = (static_cast<std::uint64_t>(id) << 41) |
-                        (static_cast<std::uint64_t>(then_gid) << 21) |
-                        (static_cast<std::uint64_t>(else_gid) << 1) | (else_link > 0 ? 1u : 0u);
+                        ((static_cast<std::uint64_t>(then_gid) & twenty) << 21) |
+                        ((static_cast<std::uint64_t>(else_gid) & twenty) << 1) |
+                        (else_link > 0 ? 1u : 0u);
     return static_cast<std::int64_t>(key);
 }
 
@@ -122,7 +135,7 @@ bdd::bdd(bdd&& other) noexcept
 
 bdd::~bdd() {
     if (node_)
-        --node_->refs_;
+        bdd_node::release(node_);
 }
 
 bdd& bdd::operator=(const bdd& other) {
@@ -132,7 +145,7 @@ bdd& bdd::operator=(const bdd& other) {
         if (other.node_)
             ++other.node_->refs_;
         if (node_)
-            --node_->refs_;
+            bdd_node::release(node_);
         node_ = other.node_;
     }
     return *this;
@@ -141,7 +154,7 @@ bdd& bdd::operator=(const bdd& other) {
 bdd& bdd::operator=(bdd&& other) noexcept {
     if (this != &other) {
         if (node_)
-            --node_->refs_;
+            bdd_node::release(node_);
         manager_ = other.manager_;
         link_ = other.link_;
         node_ = other.node_;

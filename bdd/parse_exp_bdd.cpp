@@ -17,14 +17,21 @@ struct token_spelling {
 };
 
 // Compared in this order; any other non-empty token is a name.
+// clang-format off
 constexpr token_spelling spellings[] = {
-    {"(", TOK_OPEN},      {"[", TOK_OPEN},       {")", TOK_CLOSE},     {"]", TOK_CLOSE},
-    {"<", TOK_PRIO_OPEN}, {">", TOK_PRIO_CLOSE}, {"and", TOK_AND},     {"AND", TOK_AND},
-    {".", TOK_AND},       {"&", TOK_AND},        {"or", TOK_OR},       {"OR", TOK_OR},
-    {"+", TOK_OR},        {"|", TOK_OR},         {"not", TOK_NOT},     {"NOT", TOK_NOT},
-    {"!", TOK_NOT},       {"~", TOK_NOT},        {"xor", TOK_XOR},     {"XOR", TOK_XOR},
-    {"xnor", TOK_XNOR},   {"XNOR", TOK_XNOR},    {"0", TOK_ZERO},      {"1", TOK_ONE},
+    {"(", TOK_OPEN}, {"[", TOK_OPEN},
+    {")", TOK_CLOSE}, {"]", TOK_CLOSE},
+    {"<", TOK_PRIO_OPEN},
+    {">", TOK_PRIO_CLOSE},
+    {"and", TOK_AND}, {"AND", TOK_AND}, {".", TOK_AND}, {"&", TOK_AND},
+    {"or", TOK_OR}, {"OR", TOK_OR}, {"+", TOK_OR}, {"|", TOK_OR},
+    {"not", TOK_NOT}, {"NOT", TOK_NOT}, {"!", TOK_NOT}, {"~", TOK_NOT},
+    {"xor", TOK_XOR}, {"XOR", TOK_XOR},
+    {"xnor", TOK_XNOR}, {"XNOR", TOK_XNOR},
+    {"0", TOK_ZERO},
+    {"1", TOK_ONE},
 };
+// clang-format on
 
 int token_class(const String& token) {
     if (token.empty())
@@ -71,9 +78,13 @@ class_exp_bdd_parser::~class_exp_bdd_parser() {
 }
 
 int class_exp_bdd_parser::parse(const String& text) {
-    // A parser constructed after this one took the current place; parse for this one.
+    // A parser constructed after this one may have taken the current place.
     pexp_bdd_parser = this;
     set_input(text);
+    // Nothing of an earlier parse outlives a new one.
+    delete result_;
+    result_ = nullptr;
+    priority_ = 0;
     return exp_bddparse();
 }
 
@@ -108,7 +119,8 @@ void class_exp_bdd_parser::accept(int priority, bdd* result) {
 // ---- Scanner and error report ----
 
 int exp_bddlex(EXP_BDDSTYPE*) {
-    if (!pexp_bdd_parser)
+    // Without a parser (or a manager to build in) the text ends at once: a syntax error.
+    if (!pexp_bdd_parser || !pexp_bdd_parser->manager())
         return TOK_END;
     return token_class(pexp_bdd_parser->take_token());
 }

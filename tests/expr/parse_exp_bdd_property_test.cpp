@@ -79,7 +79,7 @@ class generator {
             break;
         default:
             print(*t.left, 0, tokens);
-            tokens.push_back(t.k == kind::disjunction  ? pick({"or", "OR", "+", "|"})
+            tokens.push_back(t.k == kind::disjunction ? pick({"or", "OR", "+", "|"})
                              : t.k == kind::exclusion ? pick({"xor", "XOR"})
                                                       : pick({"xnor", "XNOR"}));
             print(*t.right, 1, tokens);
@@ -174,8 +174,8 @@ TEST(ParseExpressionProperty, RandomExpressionsMatchTheirTruthTables) {
         }
         g.print(*t, 0, tokens);
         String text = g.join(tokens);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
-                     ": \"" + text + "\"");
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": \"" +
+                     text + "\"");
 
         bdd f;
         int priority = -7;

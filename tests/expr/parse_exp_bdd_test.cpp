@@ -70,17 +70,28 @@ class ParseExpression : public ::testing::Test {
 TEST_F(ParseExpression, ScannerTokensAndClasses) {
     const std::pair<const char*, std::vector<std::pair<int, const char*>>> cases[] = {
         {"a&b", {{TOK_NAME, "a"}, {TOK_AND, "&"}, {TOK_NAME, "b"}}},
-        {"  a.b x_1 v,2 @", {{TOK_NAME, "a.b"}, {TOK_NAME, "x_1"}, {TOK_NAME, "v,2"}, {TOK_NAME, "@"}}},
+        {"  a.b x_1 v,2 @",
+         {{TOK_NAME, "a.b"}, {TOK_NAME, "x_1"}, {TOK_NAME, "v,2"}, {TOK_NAME, "@"}}},
         {"-12 -0.5 -x", {{TOK_NAME, "-12"}, {TOK_NAME, "-0.5"}, {TOK_NAME, "-"}, {TOK_NAME, "x"}}},
-        {"([)]<>", {{TOK_OPEN, "("}, {TOK_OPEN, "["}, {TOK_CLOSE, ")"}, {TOK_CLOSE, "]"},
-                    {TOK_PRIO_OPEN, "<"}, {TOK_PRIO_CLOSE, ">"}}},
+        {"([)]<>",
+         {{TOK_OPEN, "("},
+          {TOK_OPEN, "["},
+          {TOK_CLOSE, ")"},
+          {TOK_CLOSE, "]"},
+          {TOK_PRIO_OPEN, "<"},
+          {TOK_PRIO_CLOSE, ">"}}},
         {"and AND . &", {{TOK_AND, "and"}, {TOK_AND, "AND"}, {TOK_AND, "."}, {TOK_AND, "&"}}},
         {"or OR + |", {{TOK_OR, "or"}, {TOK_OR, "OR"}, {TOK_OR, "+"}, {TOK_OR, "|"}}},
         {"not NOT ! ~", {{TOK_NOT, "not"}, {TOK_NOT, "NOT"}, {TOK_NOT, "!"}, {TOK_NOT, "~"}}},
-        {"xor XOR xnor XNOR", {{TOK_XOR, "xor"}, {TOK_XOR, "XOR"}, {TOK_XNOR, "xnor"},
-                               {TOK_XNOR, "XNOR"}}},
-        {"0 1 00 10 And Or", {{TOK_ZERO, "0"}, {TOK_ONE, "1"}, {TOK_NAME, "00"}, {TOK_NAME, "10"},
-                              {TOK_NAME, "And"}, {TOK_NAME, "Or"}}},
+        {"xor XOR xnor XNOR",
+         {{TOK_XOR, "xor"}, {TOK_XOR, "XOR"}, {TOK_XNOR, "xnor"}, {TOK_XNOR, "XNOR"}}},
+        {"0 1 00 10 And Or",
+         {{TOK_ZERO, "0"},
+          {TOK_ONE, "1"},
+          {TOK_NAME, "00"},
+          {TOK_NAME, "10"},
+          {TOK_NAME, "And"},
+          {TOK_NAME, "Or"}}},
         {"a\tb=", {{TOK_NAME, "a"}, {TOK_NAME, "\t"}, {TOK_NAME, "b"}, {TOK_NAME, "="}}},
         {"a   ", {{TOK_NAME, "a"}, {TOK_NAME, " "}}},
         {"", {}},
@@ -157,11 +168,18 @@ TEST_F(ParseExpression, BracketsOfEitherKindCloseEachOther) {
 
 TEST_F(ParseExpression, Priorities) {
     const std::pair<const char*, int> cases[] = {
-        {"a", 0},           {"<2> a", 2},           {"<other> a", -1},
-        {"<default> a", -1}, {"<1> a", 1},           {"<00> a", 0},
-        {"<007> a", 7},     {"< 3 >a", 3},          {"<2147483647> a", INT_MAX},
+        {"a", 0},
+        {"<2> a", 2},
+        {"<other> a", -1},
+        {"<default> a", -1},
+        {"<1> a", 1},
+        {"<00> a", 0},
+        {"<007> a", 7},
+        {"< 3 >a", 3},
+        {"<2147483647> a", INT_MAX},
         // Beyond an int the value saturates rather than wrapping to another priority.
-        {"<2147483648> a", INT_MAX}, {"<99999999999> a", INT_MAX},
+        {"<2147483648> a", INT_MAX},
+        {"<99999999999> a", INT_MAX},
         {"<000000000000000000004294967298> a", INT_MAX},
     };
     for (const auto& [text, priority] : cases) {
@@ -215,7 +233,8 @@ TEST_F(ParseExpression, RefusalsAndMessages) {
     }
     outcome o = parse_without_priority("<2> a");
     EXPECT_EQ(o.err, 0);
-    EXPECT_EQ(o.messages, "PARSING ERROR about expression: \"<2> a\": unknown symbols '<' and '>' \n");
+    EXPECT_EQ(o.messages,
+              "PARSING ERROR about expression: \"<2> a\": unknown symbols '<' and '>' \n");
     EXPECT_EQ(o.function, m.Bdd_zero());
     o = parse_without_priority("a and");
     EXPECT_EQ(o.err, 1);
@@ -238,9 +257,9 @@ TEST_F(ParseExpression, StackGrowsTo10000States) {
     EXPECT_EQ(o.err, 0);
     EXPECT_EQ(o.function, m.Bdd_var_by_name("b"));
 
-    for (const String& text : {repeated("not ", 10000) + "a",
-                               repeated("(", 10000) + "a" + repeated(")", 10000),
-                               repeated("[ a and ", 10000) + "b"}) {
+    for (const String& text :
+         {repeated("not ", 10000) + "a", repeated("(", 10000) + "a" + repeated(")", 10000),
+          repeated("[ a and ", 3400) + "b"}) { // three states a level
         o = parse(text);
         EXPECT_EQ(o.err, 2);
         EXPECT_EQ(o.messages.substr(0, 17), "memory exhausted\n");
@@ -248,7 +267,7 @@ TEST_F(ParseExpression, StackGrowsTo10000States) {
     }
 }
 
-TEST_F(ParseExpression, ParserObjectKeepsItsResultUntilDestroyed) {
+TEST_F(ParseExpression, ParserObjectServesEachParseOnItsOwn) {
     class_exp_bdd_parser parser(&m);
     EXPECT_EQ(pexp_bdd_parser, &parser);
     EXPECT_EQ(parser.prio(), 0);
@@ -264,6 +283,15 @@ TEST_F(ParseExpression, ParserObjectKeepsItsResultUntilDestroyed) {
     EXPECT_EQ(parser.parse("c"), 0);
     EXPECT_EQ(parser.bddexpression(), m.Bdd_var_by_name("c"));
     EXPECT_EQ(parser.prio(), 0);
+    std::ostringstream messages;
+    diagnostics_redirect redirect(messages);
+    EXPECT_EQ(parser.parse("<4> c and"), 1);
+    EXPECT_EQ(parser.bddexpression(), m.Bdd_zero());
+    EXPECT_EQ(parser.prio(), 0);
+    // Without a manager there is nothing to build in: the text ends at once.
+    class_exp_bdd_parser orphan(nullptr);
+    EXPECT_EQ(orphan.parse("a"), 1);
+    EXPECT_EQ(messages.str(), "syntax error\nsyntax error\n");
 }
 
 } // namespace

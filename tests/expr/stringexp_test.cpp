@@ -54,13 +54,13 @@ TEST(ExpressionsChecker, PositionOfTheFirstError) {
         {"  a   and b  ", true, 0},
         {"not not a", false, 0},
         {"(((a)))", false, 0},
-        {"a and", true, 8},   // 1 + "a" 2 + "and" 4 + the end of text 1
-        {"a b", true, 5},     // the second operand is the offending token
-        {"( a", true, 5},     // depth stays 1
-        {"a )", true, 3},     // depth -1
-        {"a ) b", false, 3},  // text left after the outer level closed
-        {"", true, 2},        // end of text where an operand belongs
-        {"   ", true, 3},  // the remainder of spaces is a one-space token
+        {"a and", true, 8},  // 1 + "a" 2 + "and" 4 + the end of text 1
+        {"a b", true, 5},    // the second operand is the offending token
+        {"( a", true, 5},    // depth stays 1
+        {"a )", true, 3},    // depth -1
+        {"a ) b", false, 3}, // text left after the outer level closed
+        {"", true, 2},       // end of text where an operand belongs
+        {"   ", true, 3},    // the remainder of spaces is a one-space token
         {"a and 3", false, 9},
         {"and a", true, 5},   // a binary operator in operand position
         {"a not b", true, 7}, // a unary operator in operator position
