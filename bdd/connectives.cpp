@@ -14,7 +14,8 @@ using bdd_detail::node_of;
 namespace {
 
 std::size_t cache_slot(std::uint64_t a, std::uint64_t b, std::size_t mask) {
-    std::uint64_t h = a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL) * 0xc2b2ae3d27d4eb4fULL;
+    std::uint64_t h =
+        a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL) * 0xc2b2ae3d27d4eb4fULL;
     h ^= h >> 29;
     return static_cast<std::size_t>(h) & mask;
 }
@@ -38,8 +39,7 @@ bddpp_manager::edge bddpp_manager::make_edge(std::int32_t id, edge t, edge e) {
     // then side moves to the edge pointing at the node.
     if (complemented(t)) {
         edge te = t ^ 1, ee = e ^ 1;
-        return edge_of(find_or_make(id, node_of(te), node_of(ee), complemented(ee) ? -1 : 1),
-                       1) |
+        return edge_of(find_or_make(id, node_of(te), node_of(ee), complemented(ee) ? -1 : 1), 1) |
                1;
     }
     return edge_of(find_or_make(id, node_of(t), node_of(e), complemented(e) ? -1 : 1), 1);
@@ -115,8 +115,7 @@ void foreign_operand(const char* operation) {
 
 } // namespace
 
-bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* y,
-                                 int& out_link) {
+bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_and", x, y, true);
     if (x->manager_ != this || y->manager_ != this)
@@ -129,9 +128,8 @@ bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* 
         diagnostics() << "INTERNAL ERROR in Bdd_and(): result has an index (" << rl
                       << ") less than the operands (" << xl << " ) of x  and (" << yl
                       << ") of y!\n";
-        for (auto [label, h] : {std::pair<const char*, bdd*>{"param1= ", &fx},
-                                {"param2=", &fy},
-                                {"result=", &fr}}) {
+        for (auto [label, h] :
+             {std::pair<const char*, bdd*>{"param1= ", &fx}, {"param2=", &fy}, {"result=", &fr}}) {
             diagnostics() << label << (h->link_type() == -1 ? "NOT" : "") << "\n";
             Print_bdd_structure(diagnostics(), bdd(this, 1, h->node()));
         }
@@ -146,8 +144,7 @@ bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* 
     return n;
 }
 
-bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y,
-                                int& out_link) {
+bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_or", x, y, false);
     if (x->manager_ != this || y->manager_ != this)
@@ -160,9 +157,8 @@ bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y
         bdd fx(this, link_x, x), fy(this, link_y, y), fr = handle(r);
         diagnostics() << "INTERNAL ERROR in Bdd_or(): result has an index (" << rl
                       << ") less than the operands (" << xl << ") and (" << yl << ")!\n";
-        for (auto [label, h] : {std::pair<const char*, bdd*>{"param1= ", &fx},
-                                {"param2=", &fy},
-                                {"result=", &fr}}) {
+        for (auto [label, h] :
+             {std::pair<const char*, bdd*>{"param1= ", &fx}, {"param2=", &fy}, {"result=", &fr}}) {
             diagnostics() << label << (h->link_type() == -1 ? "NOT" : "") << "\n";
             Print_bdd_structure(diagnostics(), bdd(this, 1, h->node()));
         }

@@ -81,9 +81,8 @@ bdd_node* bddpp_manager::allocate_node() {
         p.free_list = n->next_;
     } else {
         if (p.used_in_last == pool::block_nodes) {
-            p.blocks.push_back(
-                static_cast<bdd_node*>(::operator new(pool::block_nodes * sizeof(bdd_node),
-                                                      std::align_val_t(64))));
+            p.blocks.push_back(static_cast<bdd_node*>(
+                ::operator new(pool::block_nodes * sizeof(bdd_node), std::align_val_t(64))));
             p.used_in_last = 0;
         }
         n = p.blocks.back() + p.used_in_last++;

@@ -39,11 +39,17 @@ namespace bdd_detail {
 
 using edge = std::uintptr_t;
 
-inline bdd_node* node_of(edge e) { return reinterpret_cast<bdd_node*>(e & ~edge{1}); }
-inline bool complemented(edge e) { return (e & 1) != 0; }
+inline bdd_node* node_of(edge e) {
+    return reinterpret_cast<bdd_node*>(e & ~edge{1});
+}
+inline bool complemented(edge e) {
+    return (e & 1) != 0;
+}
 inline edge edge_of(bdd_node* n, int link) {
     return reinterpret_cast<edge>(n) | (link < 0 ? 1u : 0u);
 }
-inline int link_of(edge e) { return complemented(e) ? -1 : 1; }
+inline int link_of(edge e) {
+    return complemented(e) ? -1 : 1;
+}
 
 } // namespace bdd_detail
