@@ -488,6 +488,7 @@ class bddpp_manager {
     bdd_node* terminal_ = nullptr;
     std::unique_ptr<pool> pool_;
     std::vector<cache_entry> cache_;
+    std::uint64_t cache_epoch_ = 1; // collections that freed nodes, plus one
     std::vector<bdd_node*> displaced_;
     // Every node that was created or lost its last reference since the last
     // collection, each once: what `Bdd_gc` examines instead of the table.

@@ -63,8 +63,16 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
 
     const std::uint64_t kf = cache_key(f), kg = cache_key(g);
     cache_entry& slot = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-    if (slot.f == kf && slot.g == kg && node_of(slot.result)->global_id_ == slot.result_gid)
-        return slot.result;
+    const std::uint64_t epoch = cache_epoch_ & bdd_detail::epoch_mask;
+    if (slot.f == kf && slot.g == kg) {
+        if ((slot.stamp & bdd_detail::epoch_mask) == epoch)
+            return slot.result;
+        const std::uint64_t gid = slot.stamp >> 24;
+        if (static_cast<std::uint64_t>(node_of(slot.result)->global_id_) == gid) {
+            slot.stamp = (gid << 24) | epoch;
+            return slot.result;
+        }
+    }
 
     bdd_node* fn = node_of(f);
     bdd_node* gn = node_of(g);
@@ -87,11 +95,14 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
     const edge r = t == e ? t : make_edge(id, t, e);
 
     // The slot may have moved if the table grew while recursing.
-    cache_entry& store = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-    store.f = kf;
-    store.g = kg;
-    store.result = r;
-    store.result_gid = node_of(r)->global_id_;
+    const long gid = node_of(r)->global_id_;
+    if (gid <= bdd_detail::max_cached_gid) {
+        cache_entry& store = cache_[cache_slot(kf, kg, cache_.size() - 1)];
+        store.f = kf;
+        store.g = kg;
+        store.result = r;
+        store.stamp = (static_cast<std::uint64_t>(gid) << 24) | epoch;
+    }
     return r;
 }
 

@@ -18,16 +18,25 @@ struct bddpp_manager::pool {
     ~pool();
 };
 
-/// One memoised conjunction. Operands are keyed by global id (never reused),
-/// and the result is checked against its global id on a hit, so entries that
-/// name freed nodes are simply never matched again and `Bdd_gc` need not
-/// touch the table.
+/// One memoised conjunction. Operands are keyed by global id (never reused).
+/// A result written since the last collection that freed nodes is valid as
+/// it stands; an older one is checked against its global id first, so
+/// entries naming freed nodes are never matched and `Bdd_gc` need not touch
+/// the table.
 struct bddpp_manager::cache_entry {
     std::uint64_t f = 0; // (global id << 1) | complement; 0 when empty
     std::uint64_t g = 0;
     edge result = 0;
-    long result_gid = 0;
+    // Result's global id << 24 | the low 24 bits of the count of collections
+    // that freed nodes, when written or last checked.
+    std::uint64_t stamp = 0;
 };
+
+namespace bdd_detail {
+constexpr std::uint64_t epoch_mask = (std::uint64_t{1} << 24) - 1;
+/// Results with global ids past 40 bits are not kept (their stamp has no room).
+constexpr long max_cached_gid = (1L << 40) - 1;
+} // namespace bdd_detail
 
 /// Results of one recursive walk, by operand edge: each sub-result is built
 /// once, in the order a plain recursion would first build it.
