@@ -438,6 +438,15 @@ class bddpp_manager {
 
     // ---- Expression parsing (bdd/parse_exp_bdd.cpp) ----
 
+    /// The function of a receptivity expression written without a priority
+    /// prefix; false after a refusal or error. `*err` gets the parser's code (0,
+    /// 1 error, 2 stack exhausted) when the parser ran, and is left alone when the
+    /// text was refused before (empty, a '/', unbalanced parentheses).
+    bdd Parse_expression(const String& text, int* err);
+    /// The same for an expression with an optional "<n>" priority prefix, whose
+    /// value (0 when absent, -1 for "other" or "default") goes to `*prio`.
+    bdd Parse_expression(const String& text, int* prio, int* err);
+
   private:
     friend class bdd_node;
     friend class bdd;
