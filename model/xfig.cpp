@@ -3,6 +3,7 @@
 
 #include "model/xfig.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -160,22 +161,40 @@ void vorn_tpen_transition::put_xfig(std::ostream& out, std::span<const vorn_tpen
         }
         for (std::size_t k = next; k < pairs; ++k)
             path.push_back({points_[2 * k], points_[2 * k + 1]});
+        if (amont_ != -1 && amont_ == aval_ && pairs == 0) {
+            // A loop without points would be drawn as a single point: it goes
+            // round above its state instead.
+            const double d = etats[amont_].mon_diametre();
+            path.push_back({path[0].x - 0.6 * d, path[0].y - 1.2 * d});
+            path.push_back({path[0].x + 0.6 * d, path[0].y - 1.2 * d});
+        }
         if (aval_ != -1)
             path.push_back({etats[aval_].ma_posx(), etats[aval_].ma_posy()});
-        if (amont_ != -1 && path.size() > 1)
+        else if (path.size() == 1)
+            path.push_back({posx_, posy_}); // nowhere to go: the arrow points at the label
+        if (amont_ != -1)
             frontieres_corrections(path[1].x, path[1].y, etats[amont_].mon_diametre() / 2,
                                    &path[0].x, &path[0].y);
-        if (aval_ != -1 && path.size() > 1) {
+        if (aval_ != -1) {
             point& end = path.back();
             const point& before = path[path.size() - 2];
             frontieres_corrections(before.x, before.y, etats[aval_].mon_diametre() / 2, &end.x,
                                    &end.y);
         }
-        out << "2 1 0 1 0 7 50 -1 -1 0.000 0 0 -1 1 0 " << path.size() << "\n"
+        std::vector<std::pair<int, int>> written;
+        for (const point& p : path)
+            written.emplace_back(fig(p.x * 1000), fig(p.y * 1000));
+        // An arrow needs two distinct points; coincident ones get a neighbour.
+        if (std::all_of(written.begin(), written.end(),
+                        [&](const auto& p) { return p == written.front(); })) {
+            const auto [x, y] = written.front();
+            written = {{x, y}, {x == INT_MAX ? x - 1 : x + 1, y}};
+        }
+        out << "2 1 0 1 0 7 50 -1 -1 0.000 0 0 -1 1 0 " << written.size() << "\n"
             << "        1 1 1.00 120.00 240.00\n"
             << "         ";
-        for (const point& p : path)
-            out << fig(p.x * 1000) << " " << fig(p.y * 1000) << " ";
+        for (const auto& [x, y] : written)
+            out << x << " " << y << " ";
         out << "\n";
     }
 
