@@ -189,8 +189,7 @@ void write_handler(std::ostream& out, const vorn_tpen_fichier& m, int s, int i, 
             out << "[signal " << renaming << "]";
         out << "\n";
         for (int t : suspensions)
-            out << "          when immediate " << strl5_recept(table[t].ma_receptivite())
-                << "\n";
+            out << "          when immediate " << strl5_recept(table[t].ma_receptivite()) << "\n";
     }
     if (outputs.empty() && !final_state)
         out << "          halt\n";
@@ -324,8 +323,8 @@ void vorn_declaration_constants::put_le(std::ostream& out) const {
                         << "\"\n";
         return;
     }
-    static const char* const prefixes[nb_values] = {
-        " := \"", " :c= \"", " :vhdl= \"", " :nusmv= \"", " :lustre= \"", " :esterel= \""};
+    static const char* const prefixes[nb_values] = {" := \"",      " :c= \"",      " :vhdl= \"",
+                                                    " :nusmv= \"", " :lustre= \"", " :esterel= \""};
     bool has_target_value = false;
     for (int k = 1; k < nb_values; ++k)
         has_target_value = has_target_value || !values_[k].empty();
@@ -337,8 +336,7 @@ void vorn_declaration_constants::put_le(std::ostream& out) const {
     }
 }
 
-void vorn_tpen_fichier::put_strl5_handling_star(std::ostream& out, int etat,
-                                                int composante) const {
+void vorn_tpen_fichier::put_strl5_handling_star(std::ostream& out, int etat, int composante) const {
     put_strl5_handling_star(out, etat, composante, nom_module_);
 }
 

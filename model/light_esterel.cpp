@@ -144,8 +144,7 @@ void vorn_tpen_etat::put_le(std::ostream& out, std::span<const vorn_declaration_
             if (!run_.renaming().empty())
                 out << "[" << run_.renaming() << "]";
         } else {
-            report_skipped(format_name, vorn_detail::state_subject(name), "external program",
-                           run);
+            report_skipped(format_name, vorn_detail::state_subject(name), "external program", run);
         }
     }
     if (!actions_.empty()) {

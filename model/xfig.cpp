@@ -127,8 +127,7 @@ void vorn_tpen_etat::put_xfig(std::ostream& out, std::span<const vorn_declaratio
             report_skipped(format_name, vorn_detail::state_subject(un_nom()), "action", a);
             continue;
         }
-        left_text(out, fig((posx_ + 0.9) * 1000), fig((posy_ + 0.1 + 0.3 * k) * 1000),
-                  actions[a]);
+        left_text(out, fig((posx_ + 0.9) * 1000), fig((posy_ + 0.1 + 0.3 * k) * 1000), actions[a]);
         out << "\n";
     }
 }

@@ -62,14 +62,13 @@ int translate(const translation& args, writer write) {
 void add_translation(CLI::App& app, const std::string& name, const std::string& description,
                      const std::string& output_help, bool with_module, writer write) {
     auto args = std::make_shared<translation>();
-    CLI::App* sub = add_command(app, name, description, [args, write] {
-        return translate(*args, write);
-    });
+    CLI::App* sub =
+        add_command(app, name, description, [args, write] { return translate(*args, write); });
     sub->add_option("model", args->model, "the model file (.vorn)")->required();
     sub->add_option("output", args->output, output_help)->required();
     if (with_module)
-        args->module_option = sub->add_option(
-            "--module", args->module, "module name (default: the one stored in the model)");
+        args->module_option = sub->add_option("--module", args->module,
+                                              "module name (default: the one stored in the model)");
 }
 
 // ---- Pictures -------------------------------------------------------------------------------
@@ -87,8 +86,8 @@ double largest_diameter(const vorn_tpen_fichier& m) {
 // A transition rebuilt with new points and label position, all else kept.
 vorn_tpen_transition redrawn(const vorn_tpen_transition& t, const std::list<double>& points,
                              double label_x, double label_y) {
-    vorn_tpen_transition copy(t.mon_ident_etat_amont(), t.mon_ident_etat_aval(),
-                              t.mon_type_trans(), points, label_x, label_y);
+    vorn_tpen_transition copy(t.mon_ident_etat_amont(), t.mon_ident_etat_aval(), t.mon_type_trans(),
+                              points, label_x, label_y);
     copy.modif_priorite(t.ma_priorite());
     copy.modif_receptivite(t.ma_receptivite());
     copy.modif_actions(t.mes_actions());
@@ -346,13 +345,12 @@ void add_translate_commands(CLI::App& app) {
                     [](const vorn_tpen_fichier& m, std::ostream& out, const String& module) {
                         m.put_le(out, module);
                     });
-    add_translation(app, "xfig",
-                    "Draw a model as an XFig 3.2 file.\n"
-                    "Example: vorn xfig lift.vorn lift.fig",
-                    "the XFig file to write", false,
-                    [](const vorn_tpen_fichier& m, std::ostream& out, const String&) {
-                        m.put_xfig(out);
-                    });
+    add_translation(
+        app, "xfig",
+        "Draw a model as an XFig 3.2 file.\n"
+        "Example: vorn xfig lift.vorn lift.fig",
+        "the XFig file to write", false,
+        [](const vorn_tpen_fichier& m, std::ostream& out, const String&) { m.put_xfig(out); });
 
     auto model = std::make_shared<std::string>();
     auto output = std::make_shared<std::string>();
@@ -364,8 +362,9 @@ void add_translate_commands(CLI::App& app) {
         [model, output] { return draw(*model, *output); });
     picture->add_option("model", *model, "the model file (.vorn)")->required();
     picture
-        ->add_option("output", *output, "the picture to write: its extension .png, .svg or .pdf "
-                                        "chooses the format")
+        ->add_option("output", *output,
+                     "the picture to write: its extension .png, .svg or .pdf "
+                     "chooses the format")
         ->required()
         ->check(CLI::Validator(
             [](std::string& path) -> std::string {
