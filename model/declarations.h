@@ -2,6 +2,7 @@
 /// Declaration records of a model: signals and variables, pres, external
 /// programs, functions and constants. Types are kept as the words given.
 
+#include <iosfwd>
 #include <list>
 #include <utility>
 
@@ -25,6 +26,10 @@ class vorn_declaration_variables {
     bool operator!=(const vorn_declaration_variables& other) const { return !(*this == other); }
     /// By name, then by type.
     bool operator<(const vorn_declaration_variables& other) const;
+
+    /// Light Esterel text: name, then ": " and the type unless it is "pure"
+    /// (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
 
   private:
     String typev_ = "?";
@@ -52,6 +57,10 @@ class vorn_declaration_pres {
 
     bool operator==(const vorn_declaration_pres& other) const;
     bool operator!=(const vorn_declaration_pres& other) const { return !(*this == other); }
+
+    /// Light Esterel text "pre : actual" or "pre : actual $ initial" (defined
+    /// in wf_model_translate).
+    void put_le(std::ostream& out) const;
 
   private:
     String prename_;
@@ -84,6 +93,9 @@ class vorn_declaration_progs {
     bool operator==(const vorn_declaration_progs& other) const;
     bool operator!=(const vorn_declaration_progs& other) const { return !(*this == other); }
 
+    /// Light Esterel text "\"path\": file: module" (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
+
   private:
     String nom_module_ = "?";
     String nom_fichier_ = "?";
@@ -113,6 +125,9 @@ class vorn_declaration_functions {
 
     bool operator==(const vorn_declaration_functions& other) const;
     bool operator!=(const vorn_declaration_functions& other) const { return !(*this == other); }
+
+    /// Esterel text "name(argument,...): result" (defined in wf_model_translate).
+    void put_strl5(std::ostream& out) const;
 
   private:
     String name_ = "?";
@@ -150,6 +165,11 @@ class vorn_declaration_constants {
 
     bool operator==(const vorn_declaration_constants& other) const;
     bool operator!=(const vorn_declaration_constants& other) const { return !(*this == other); }
+
+    /// Declaration text of the Esterel and light Esterel translations: type,
+    /// name and the non-empty values; without type or name, nothing but a line
+    /// on standard error (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
 
   private:
     String typev_ = "?";

@@ -3,9 +3,12 @@
 /// program call a state may make. Records are plain values; they refer to
 /// states, transitions, actions and programs by table index (-1 for none).
 
+#include <iosfwd>
 #include <list>
+#include <span>
 #include <vector>
 
+#include "model/declarations.h"
 #include "util/Stringpp.h"
 
 /// Sixteen capital letters from the library's own pseudo-random sequence,
@@ -97,6 +100,15 @@ class vorn_tpen_etat {
     /// name and pre/post lists are not compared).
     friend bool operator!=(const vorn_tpen_etat& a, const vorn_tpen_etat& b);
 
+    /// The state's light Esterel text, without line break; `actions` is the
+    /// action table (defined in wf_model_translate).
+    void put_le(std::ostream& out, std::span<const vorn_declaration_progs> progs,
+                std::span<const String> actions) const;
+    /// The state's XFig objects (circles, name, program, actions), each line
+    /// ended; `actions` is the action table.
+    void put_xfig(std::ostream& out, std::span<const vorn_declaration_progs> progs,
+                  std::span<const String> actions) const;
+
   private:
     // The container refills the derived pre and post lists in bulk.
     friend class vorn_tpen_fichier;
@@ -167,6 +179,15 @@ class vorn_tpen_transition {
     /// 1 when the receptivity holds "/", else 0 when its parentheses
     /// balance in number, else 2.
     int test_syntaxe_receptivite() const;
+
+    /// The transition's light Esterel text, without line break; `actions` is
+    /// the action table (defined in wf_model_translate).
+    void put_le(std::ostream& out, std::span<const vorn_tpen_etat> etats,
+                std::span<const String> actions) const;
+    /// The transition's XFig arrow and label, without final line break;
+    /// `actions` is the action table.
+    void put_xfig(std::ostream& out, std::span<const vorn_tpen_etat> etats,
+                  std::span<const String> actions) const;
 
   private:
     int type_ = 1;

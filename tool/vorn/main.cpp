@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_model_file_commands(app);
     vorn_cli::add_view_commands(app);
     vorn_cli::add_expr_commands(app);
+    vorn_cli::add_translate_commands(app);
 
     try {
         app.parse(argc, argv);
