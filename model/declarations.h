@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <string_view>
 #include <utility>
 
 #include "util/Stringpp.h"
@@ -181,3 +182,7 @@ std::ostream& operator<<(std::ostream& out, vorn_declaration_functions& function
 std::ostream& operator<<(std::ostream& out, const vorn_declaration_progs& prog);
 std::ostream& operator<<(std::ostream& out, const vorn_declaration_variables& variable);
 std::ostream& operator<<(std::ostream& out, const vorn_declaration_pres& pre);
+
+/// Whether the text reads back from a model file as one word: letters, digits
+/// and "_", not digits alone (those read as a number).
+bool vorn_scans_as_word(std::string_view text);

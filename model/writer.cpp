@@ -153,6 +153,17 @@ void put_section(std::ostream& out, std::string_view keyword, const Table& table
 
 } // namespace
 
+bool vorn_scans_as_word(std::string_view text) {
+    bool only_digits = true;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '_')
+            return false;
+        only_digits = only_digits && digit;
+    }
+    return !text.empty() && !only_digits;
+}
+
 // ---- Records ------------------------------------------------------------------------------
 
 void vorn_declaration_variables::put_vorn(std::ostream& out) const {
@@ -195,6 +206,18 @@ void vorn_declaration_pres::put_vorn(std::ostream& out) const {
 
 void vorn_declaration_progs::put_vorn(std::ostream& out) const {
     entry_text text;
+    // A file name that is no word ("sub.vorn", as the short form's split
+    // gives) would not scan in the long form; the short form, path and file
+    // name joined by "/" in the string, reads back the same run when it
+    // declares no signals.
+    const bool short_form = !vorn_scans_as_word(nom_fichier_) &&
+                            nom_fichier_.find_first_of("/\"") == String::npos &&
+                            inputs_.empty() && sensors_.empty() && outputs_.empty();
+    if (short_form) {
+        text << '"' << chemin_ << '/' << nom_fichier_ << "\": " << nom_module_ << '\n';
+        text.write_to(out);
+        return;
+    }
     text << '"' << chemin_ << "\": " << nom_fichier_ << colon_after(nom_fichier_) << nom_module_
          << colon_after(nom_module_) << '\n';
     text.write_to(out);

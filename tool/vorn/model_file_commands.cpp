@@ -13,20 +13,11 @@ namespace vorn_cli {
 
 namespace {
 
-// A module name must scan back as one word: letters, digits and "_", not
-// digits alone (those scan as a number).
+// The module name must read back as one word.
 std::string check_module_name(const std::string& name) {
-    bool only_digits = true;
-    for (const char c : name) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        if (!digit && !letter)
-            return "a module name is made of letters, digits and _: " + name;
-        only_digits = only_digits && digit;
-    }
-    if (name.empty() || only_digits)
-        return "a module name needs a letter or _: " + name;
-    return "";
+    if (vorn_scans_as_word(name))
+        return "";
+    return "a module name is letters, digits and _, not digits alone: " + name;
 }
 
 struct write_options {
