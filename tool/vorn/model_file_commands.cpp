@@ -69,7 +69,7 @@ void add_model_file_commands(CLI::App& app) {
     write_command
         ->add_option("--module", write->module, "module name written (default: the stored one)")
         ->type_name("NAME")
-        ->check(CLI::Validator(check_module_name, "NAME"));
+        ->check(CLI::Validator(check_module_name, ""));
 
     auto report_in = std::make_shared<std::string>();
     CLI::App* report_command = add_command(app, "report",
