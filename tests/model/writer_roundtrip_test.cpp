@@ -84,6 +84,22 @@ TEST_F(RoundTrip, ExponentCoordinatesLoadBack) {
     EXPECT_EQ(again->ma_table_etats()[0].ma_posy(), 1e-05);
 }
 
+// Tokens far longer than the scanner's buffer come through whole.
+TEST_F(RoundTrip, TokensLongerThanTheScannerBufferLoadWhole) {
+    String action(3 << 20, 'x');
+    for (std::size_t i = 0; i < action.size(); i += 1000)
+        action[i] = '\n';
+    const String text = "Name: m : basic_model:;" + String(2 << 20, '\n') +
+                        "Type: ; Input: ; Sensor: ; Output: ; Local: ; Variable: ; Run: ; "
+                        "Function: ; Constant: ; Pre: ; Action: \"" +
+                        action + "\" ; Star: ; Transition: ;";
+    const std::unique_ptr<vorn_tpen_fichier> model = load(text);
+    ASSERT_TRUE(model) << load_errors_;
+    ASSERT_EQ(model->nbr_actions(), 1);
+    EXPECT_TRUE(model->action(0) == action);
+    EXPECT_NE(write(*model).find("Action:\n\"" + action + "\"\n;\n"), String::npos);
+}
+
 // ---- Generated models ---------------------------------------------------------------------
 
 // Everything a load gives, exactly: the report, then every field it leaves
