@@ -53,8 +53,8 @@ void vorn_tpen_fichier::put(std::ostream& out) const {
               pres_, dump);
     put_block(out, "  NB VARIABLES : ", "  TABLE DES VARIABLES", "  n  variables : type",
               variables_, dump);
-    put_block(out, "  NB PROGS EXTERNES : ", "  TABLE DES PROGS EXTERNES",
-              "  n  nom : chemin reel", progs_, [&out](const vorn_declaration_progs& prog) {
+    put_block(out, "  NB PROGS EXTERNES : ", "  TABLE DES PROGS EXTERNES", "  n  nom : chemin reel",
+              progs_, [&out](const vorn_declaration_progs& prog) {
                   out << prog.nom_module() << " --> " << prog.chemin() << " : "
                       << prog.nom_fichier();
               });

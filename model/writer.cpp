@@ -16,11 +16,13 @@ namespace {
 // Scanner keywords that carry their colon. A signal named after one of them
 // and written "To: bool" would scan as the keyword, so such names get a space
 // before their colon ("To : bool" scans as a word and a colon).
+// clang-format off
 constexpr std::string_view keyword_words[] = {
     "basic_model", "par_automata_model", "light_esterel_model", "synccharts_model",
     "vhdl_assign", "c_assign", "nusmv_assign", "lustre_assign", "esterel_assign", "NS", "FS",
     "Name", "Type", "Input", "Sensor", "Output", "Local", "Variable", "Action", "Pre", "Star",
     "Encapsulation", "Run", "Function", "Constant", "Transition", "To", "From", "By"};
+// clang-format on
 
 bool is_keyword_word(std::string_view word) {
     for (std::string_view keyword : keyword_words)
@@ -69,8 +71,8 @@ class entry_text {
     // 1234570.0 and 1e-05 gives 0.00001, both read back as decimal numbers.
     void append_real(double v) {
         char text[32];
-        const char* end = std::to_chars(text, text + sizeof text, v,
-                                        std::chars_format::general, 6).ptr;
+        const char* end =
+            std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
         const std::string_view general(text, static_cast<std::size_t>(end - text));
         const std::size_t e = general.find('e');
         if (e == std::string_view::npos) {
@@ -115,8 +117,8 @@ class entry_text {
 };
 
 // Keywords of the model kinds, indexed by kind.
-constexpr std::string_view model_keywords[] = {"basic_model:", "par_automata_model:",
-                                               "light_esterel_model:", "synccharts_model:"};
+constexpr std::string_view model_keywords[] = {
+    "basic_model:", "par_automata_model:", "light_esterel_model:", "synccharts_model:"};
 
 // The header's kind: its keyword, or for a kind beyond the keywords the number
 // the reader turns back into that kind (n stands for n + 1 when n > 0).
@@ -140,8 +142,7 @@ void put_variables(std::ostream& out, const std::list<vorn_declaration_variables
 
 // A section: its keyword line, its entries separated by ",", its ";" line.
 template <class Table, class Entry>
-void put_section(std::ostream& out, std::string_view keyword, const Table& table,
-                 Entry put_entry) {
+void put_section(std::ostream& out, std::string_view keyword, const Table& table, Entry put_entry) {
     out << keyword << '\n';
     const std::size_t count = std::size(table);
     for (std::size_t i = 0; i < count; ++i) {
@@ -187,9 +188,12 @@ void vorn_declaration_functions::put_vorn(std::ostream& out) const {
 }
 
 void vorn_declaration_constants::put_vorn(std::ostream& out) const {
-    static constexpr std::string_view openings[nb_values] = {
-        " \"", " c_assign: \"", " vhdl_assign: \"", " nusmv_assign: \"", " lustre_assign: \"",
-        " esterel_assign: \""};
+    static constexpr std::string_view openings[nb_values] = {" \"",
+                                                             " c_assign: \"",
+                                                             " vhdl_assign: \"",
+                                                             " nusmv_assign: \"",
+                                                             " lustre_assign: \"",
+                                                             " esterel_assign: \""};
     entry_text text;
     text << typev_ << ' ' << name_;
     for (int i = 0; i < nb_values; ++i)
@@ -211,8 +215,8 @@ void vorn_declaration_progs::put_vorn(std::ostream& out) const {
     // name joined by "/" in the string, reads back the same run when it
     // declares no signals.
     const bool short_form = !vorn_scans_as_word(nom_fichier_) &&
-                            nom_fichier_.find_first_of("/\"") == String::npos &&
-                            inputs_.empty() && sensors_.empty() && outputs_.empty();
+                            nom_fichier_.find_first_of("/\"") == String::npos && inputs_.empty() &&
+                            sensors_.empty() && outputs_.empty();
     if (short_form) {
         text << '"' << chemin_ << '/' << nom_fichier_ << "\": " << nom_module_ << '\n';
         text.write_to(out);
@@ -250,8 +254,7 @@ void vorn_tpen_transition::put_vorn(std::ostream& out, int modele) const {
     // Points come in pairs; an odd last value has no partner and is left out.
     for (std::size_t i = 0; i + 1 < points_.size(); i += 2)
         text << ' ' << points_[i] << ',' << points_[i + 1];
-    text << " : " << posx_ << ' ' << posy_ << ' ' << priorite_ << " \"" << receptivite_
-         << "\" / ";
+    text << " : " << posx_ << ' ' << posy_ << ' ' << priorite_ << " \"" << receptivite_ << "\" / ";
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (i > 0)
             text << ' ';
@@ -320,8 +323,7 @@ void vorn_tpen_fichier::put_vorn(std::ostream& out, const String& nom_module) co
     // Only the first nbr_transitions_ slots hold transitions.
     const std::span<const vorn_tpen_transition> transitions(
         transitions_.data(), static_cast<std::size_t>(nbr_transitions_));
-    put_section(out, "Transition:", transitions, [&out, modele](const vorn_tpen_transition& t) {
-        t.put_vorn(out, modele);
-    });
+    put_section(out, "Transition:", transitions,
+                [&out, modele](const vorn_tpen_transition& t) { t.put_vorn(out, modele); });
     out.flush();
 }

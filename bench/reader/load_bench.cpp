@@ -89,8 +89,7 @@ long peak_rss_bytes() {
 // The benchmarks' folder, removed when the program ends.
 const fs::path& bench_dir() {
     static const struct Dir {
-        fs::path path =
-            fs::temp_directory_path() / ("wf_reader_bench_" + std::to_string(getpid()));
+        fs::path path = fs::temp_directory_path() / ("wf_reader_bench_" + std::to_string(getpid()));
         Dir() { fs::create_directories(path); }
         ~Dir() { fs::remove_all(path); }
     } dir;

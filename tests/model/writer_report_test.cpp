@@ -53,33 +53,34 @@ vorn_tpen_fichier model_with_every_table() {
 }
 
 TEST(Report, EveryBlockInOrder) {
-    EXPECT_EQ(report(model_with_every_table()),
-              "  NOM MODULE : panel\n\n"
-              "  NB TYPES : 1\n\n  TABLE DES TYPES\n  n  type\n  0 integer\n\n"
-              "  NB FONCTIONS : 1\n\n  TABLE DES FONCTIONS\n  n  resultat nom parametre(s)\n"
-              "  0 integer add(integer,integer)\n\n"
-              "  NB CONSTANTES : 1\n\n  TABLE DES CONSTANTES\n  n  nom valeur\n"
-              "  0 integer N = \"3\" c= \"3u\" vhdl= \"\" nusmv= \"\" lustre= \"\" esterel= \"3\"\n\n"
-              "  NB ENTREES : 2\n\n  TABLE DES ENTREES\n  n  variables : type\n"
-              "  0 go : bool\n  1 level : integer\n\n"
-              "  NB CAPTEURS : 1\n\n  TABLE DES CAPTEURS\n  n  variables : type\n"
-              "  0 temp : integer\n\n"
-              "  NB SORTIES : 1\n\n  TABLE DES SORTIES\n  n  variables : type\n  0 bell : pure\n\n"
-              "  NB LOCAUX : 1\n\n  TABLE DES LOCAUX\n  n  variables : type\n  0 busy : bool\n\n"
-              "  NB PRE : 1\n\n  TABLE DES PRES\n  n  pre : actuel : constante initiale\n"
-              "  0 pgo go --- \n\n"
-              "  NB VARIABLES : 1\n\n  TABLE DES VARIABLES\n  n  variables : type\n"
-              "  0 count : integer\n\n"
-              "  NB PROGS EXTERNES : 1\n\n  TABLE DES PROGS EXTERNES\n  n  nom : chemin reel\n"
-              "  0 submodule --> lib : sub\n\n"
-              "  NB ACTIONS : 2\n\n  TABLE DES ACTIONS\n  n  actions \n  0 open\n  1 ring\n\n"
-              "  NB COMPOSANTES : 2\n  - 0 1 \n  - 2 \n\n"
-              "  NB ETATS : 3\n\n  TABLE DES ETATS \n  n   type        nom    actions associees \n"
-              "  0 NS A ()\n  1 FS B (1, 0)\n  2 NS C ()\n\n"
-              "  NB TRANSITIONS : 2 SUR : 8 POSSIBLES\n\n  TABLE DES TRANSITIONS\n"
-              "  n nom receptivite   actions associees etats associees\n"
-              "  0 \"1\" ()  AMONT=-1  AVAL=0\n"
-              "  1 \"go\" (0, 1)  AMONT=0  AVAL=1\n\n");
+    EXPECT_EQ(
+        report(model_with_every_table()),
+        "  NOM MODULE : panel\n\n"
+        "  NB TYPES : 1\n\n  TABLE DES TYPES\n  n  type\n  0 integer\n\n"
+        "  NB FONCTIONS : 1\n\n  TABLE DES FONCTIONS\n  n  resultat nom parametre(s)\n"
+        "  0 integer add(integer,integer)\n\n"
+        "  NB CONSTANTES : 1\n\n  TABLE DES CONSTANTES\n  n  nom valeur\n"
+        "  0 integer N = \"3\" c= \"3u\" vhdl= \"\" nusmv= \"\" lustre= \"\" esterel= \"3\"\n\n"
+        "  NB ENTREES : 2\n\n  TABLE DES ENTREES\n  n  variables : type\n"
+        "  0 go : bool\n  1 level : integer\n\n"
+        "  NB CAPTEURS : 1\n\n  TABLE DES CAPTEURS\n  n  variables : type\n"
+        "  0 temp : integer\n\n"
+        "  NB SORTIES : 1\n\n  TABLE DES SORTIES\n  n  variables : type\n  0 bell : pure\n\n"
+        "  NB LOCAUX : 1\n\n  TABLE DES LOCAUX\n  n  variables : type\n  0 busy : bool\n\n"
+        "  NB PRE : 1\n\n  TABLE DES PRES\n  n  pre : actuel : constante initiale\n"
+        "  0 pgo go --- \n\n"
+        "  NB VARIABLES : 1\n\n  TABLE DES VARIABLES\n  n  variables : type\n"
+        "  0 count : integer\n\n"
+        "  NB PROGS EXTERNES : 1\n\n  TABLE DES PROGS EXTERNES\n  n  nom : chemin reel\n"
+        "  0 submodule --> lib : sub\n\n"
+        "  NB ACTIONS : 2\n\n  TABLE DES ACTIONS\n  n  actions \n  0 open\n  1 ring\n\n"
+        "  NB COMPOSANTES : 2\n  - 0 1 \n  - 2 \n\n"
+        "  NB ETATS : 3\n\n  TABLE DES ETATS \n  n   type        nom    actions associees \n"
+        "  0 NS A ()\n  1 FS B (1, 0)\n  2 NS C ()\n\n"
+        "  NB TRANSITIONS : 2 SUR : 8 POSSIBLES\n\n  TABLE DES TRANSITIONS\n"
+        "  n nom receptivite   actions associees etats associees\n"
+        "  0 \"1\" ()  AMONT=-1  AVAL=0\n"
+        "  1 \"go\" (0, 1)  AMONT=0  AVAL=1\n\n");
 }
 
 TEST(Report, EmptyModelKeepsEveryBlock) {

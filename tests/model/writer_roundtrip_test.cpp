@@ -29,8 +29,7 @@ class RoundTrip : public testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
-               ("writer_" +
-                String(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("writer_" + String(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -388,16 +387,14 @@ TEST_F(RoundTrip, GeneratedModelsSurviveLoadWriteLoad) {
     for (int i = 0; i < 300; ++i) {
         const String text = generate.model();
         const std::unique_ptr<vorn_tpen_fichier> first = load(text);
-        ASSERT_TRUE(first) << "generated model " << i << " did not load:\n"
-                           << load_errors_ << text;
+        ASSERT_TRUE(first) << "generated model " << i << " did not load:\n" << load_errors_ << text;
         const String written = write(*first);
         const std::unique_ptr<vorn_tpen_fichier> second = load(written);
         ASSERT_TRUE(second) << "written model " << i << " did not load:\n"
                             << load_errors_ << written;
-        ASSERT_EQ(fingerprint(*second), fingerprint(*first))
-            << "model " << i << ":\n"
-            << text << "\nwritten as:\n"
-            << written;
+        ASSERT_EQ(fingerprint(*second), fingerprint(*first)) << "model " << i << ":\n"
+                                                             << text << "\nwritten as:\n"
+                                                             << written;
         ASSERT_EQ(write(*second), written) << "model " << i << ":\n" << text;
     }
 }

@@ -161,10 +161,14 @@ TEST(Writer, Entries) {
          [] { return entry(vorn_declaration_functions("bool", "ready", {})); }, "bool ready()"},
         {"constant without values", [] { return entry(constant("int", "N", {})); }, "int N"},
         {"constant values in target order",
-         [] { return entry(constant("int", "N", {{5, "e"}, {1, "c"}, {0, "3"}, {4, "l"}})); },
+         [] {
+             return entry(constant("int", "N", {{5, "e"}, {1, "c"}, {0, "3"}, {4, "l"}}));
+         },
          "int N \"3\" c_assign: \"c\" lustre_assign: \"l\" esterel_assign: \"e\""},
         {"constant VHDL and NuSMV values",
-         [] { return entry(constant("int", "N", {{2, "011"}, {3, "3"}})); },
+         [] {
+             return entry(constant("int", "N", {{2, "011"}, {3, "3"}}));
+         },
          "int N vhdl_assign: \"011\" nusmv_assign: \"3\""},
         {"pre", [] { return entry(vorn_declaration_pres("pgo", "go", "zero")); }, "pgo go zero"},
         {"undefined pre", [] { return entry(vorn_declaration_pres("pgo", "go", "---")); },
@@ -187,7 +191,10 @@ TEST(Writer, Entries) {
         {"run without file name",
          [] { return entry(vorn_declaration_progs("lib", "", "sub", {}, {}, {})); },
          "\"lib/\": sub\n"},
-        {"state", [&] { return state_entry(state(1, "idle", 120, 80, no_run, {0, 2})); },
+        {"state",
+         [&] {
+             return state_entry(state(1, "idle", 120, 80, no_run, {0, 2}));
+         },
          "NS: \"idle\" 120 80 : -1 : 0 2  "},
         {"final state without actions", [] { return state_entry(state(2, "end", 12.5, -3)); },
          "FS: \"end\" 12.5 -3 : -1 :  "},
@@ -198,13 +205,18 @@ TEST(Writer, Entries) {
         {"state running a program without renaming",
          [&] { return state_entry(state(1, "s", 1, 2, vorn_run_instance(0, ""))); },
          "NS: \"s\" 1 2 : 0 :  "},
-        {"transition", [] { return transition_entry(transition({150, 80}, 140, 60, {1, 3})); },
+        {"transition",
+         [] {
+             return transition_entry(transition({150, 80}, 140, 60, {1, 3}));
+         },
          "From: 0 To: 1 By: 150,80 : 140 60 0 \"a and not b\" / 1 3"},
         {"transition without points or actions",
          [] { return transition_entry(transition({}, 5, 5)); },
          "From: 0 To: 1 By: : 5 5 0 \"a and not b\" / "},
         {"transition of several points and a priority",
-         [] { return transition_entry(transition({1, 2, 3.5, 4}, 0, 0, {}, 0, -1)); },
+         [] {
+             return transition_entry(transition({1, 2, 3.5, 4}, 0, 0, {}, 0, -1));
+         },
          "From: 0 To: 1 By: 1,2 3.5,4 : 0 0 -1 \"a and not b\" / "},
         {"initial transition",
          [] {
@@ -252,8 +264,8 @@ TEST(Writer, CoordinatesReadBack) {
     };
     for (const auto& [value, text] : cases) {
         const vorn_tpen_transition t = transition({value, 1}, value, 2);
-        EXPECT_EQ(transition_entry(t), "From: 0 To: 1 By: " + text + ",1 : " + text +
-                                           " 2 0 \"a and not b\" / ")
+        EXPECT_EQ(transition_entry(t),
+                  "From: 0 To: 1 By: " + text + ",1 : " + text + " 2 0 \"a and not b\" / ")
             << text;
     }
 }
