@@ -11,6 +11,8 @@
 #include "model/declarations.h"
 #include "util/Stringpp.h"
 
+class vorn_tpen_fichier;
+
 /// Sixteen capital letters from the library's own pseudo-random sequence,
 /// never seeded, so the names are the same run after run.
 String vorn_norm_genere_nom();
@@ -108,6 +110,9 @@ class vorn_tpen_etat {
     /// ended; `actions` is the action table.
     void put_xfig(std::ostream& out, std::span<const vorn_declaration_progs> progs,
                   std::span<const String> actions) const;
+    /// Writes the state's model file entry (no line break); the owning model
+    /// is not consulted.
+    void put_vorn(std::ostream& out, const vorn_tpen_fichier& owner) const;
 
   private:
     // The container refills the derived pre and post lists in bulk.
@@ -188,6 +193,9 @@ class vorn_tpen_transition {
     /// `actions` is the action table.
     void put_xfig(std::ostream& out, std::span<const vorn_tpen_etat> etats,
                   std::span<const String> actions) const;
+    /// Writes the transition's model file entry (no line break); the kind is
+    /// written only for model kinds 2 and 3.
+    void put_vorn(std::ostream& out, int modele) const;
 
   private:
     int type_ = 1;
@@ -200,3 +208,9 @@ class vorn_tpen_transition {
     int amont_ = -1;
     int aval_ = -1;
 };
+
+/// One-line dump "ident renaming " for people; no line break.
+std::ostream& operator<<(std::ostream& out, const vorn_run_instance& run);
+/// One-line dump of a state with its derived lists for people; a line break
+/// only before its action table.
+std::ostream& operator<<(std::ostream& out, const vorn_tpen_etat& etat);
