@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     vorn_cli::add_model_file_commands(app);
+    vorn_cli::add_edit_commands(app);
 
     try {
         app.parse(argc, argv);
