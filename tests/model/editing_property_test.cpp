@@ -1,13 +1,20 @@
 // Random edits on random models: after every step the derived structure is
 // what a fresh computation gives and every identifier is inside its table;
-// deletions keep the content they did not delete.
+// deletions keep the content they did not delete; the edited model, written
+// out, loads back to the same tables.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 
+#include "reader/parse.h"
 #include "tests/model/editing_fixture.h"
 
 namespace {
@@ -256,6 +263,82 @@ String random_edit(vorn_tpen_fichier& m, random_model& r) {
     return what.str();
 }
 
+// Written with six significant digits.
+bool close(double written, double read) {
+    return std::fabs(written - read) <= 1e-5 * std::fabs(written) + 1e-300;
+}
+
+bool close(const std::list<double>& written, const std::list<double>& read) {
+    return std::equal(written.begin(), written.end(), read.begin(), read.end(),
+                      [](double a, double b) { return close(a, b); });
+}
+
+// Writes the model, loads it back (the loader's lines kept out of the output).
+std::unique_ptr<vorn_tpen_fichier> written_and_loaded(const vorn_tpen_fichier& m) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(testing::TempDir()) / "editing_property.vorn";
+    {
+        std::ofstream out(path, std::ios::binary);
+        m.put_vorn(out, m.mon_nom_module());
+    }
+    std::ostringstream ignored;
+    std::streambuf* out = std::cout.rdbuf(ignored.rdbuf());
+    std::streambuf* err = std::cerr.rdbuf(ignored.rdbuf());
+    std::unique_ptr<vorn_tpen_fichier> loaded(parse(path.string()));
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    fs::remove(path);
+    fs::remove(path.string() + ".log");
+    return loaded;
+}
+
+// The tables a model file holds: declarations written, actions, states and
+// transitions (the transition kind only where the file keeps it), and the
+// derived structure the loader computes.
+void expect_same_tables(const vorn_tpen_fichier& m, const vorn_tpen_fichier& back) {
+    EXPECT_EQ(back.mon_modele(), m.mon_modele());
+    EXPECT_EQ(back.mon_nom_module(), m.mon_nom_module());
+    EXPECT_EQ(action_texts(back), action_texts(m));
+    ASSERT_EQ(back.nbr_outputs(), m.nbr_outputs());
+    for (int o = 0; o < m.nbr_outputs(); ++o)
+        EXPECT_EQ(back.nom_output(o), m.nom_output(o));
+    ASSERT_EQ(back.nbr_etats(), m.nbr_etats());
+    for (int s = 0; s < m.nbr_etats(); ++s) {
+        const vorn_tpen_etat& a = m.ma_table_etats()[s];
+        const vorn_tpen_etat& b = back.ma_table_etats()[s];
+        EXPECT_EQ(b.convert_type(), a.convert_type()) << "state " << s;
+        EXPECT_EQ(b.mon_nom(), a.mon_nom()) << "state " << s;
+        EXPECT_TRUE(close(a.ma_posx(), b.ma_posx()) && close(a.ma_posy(), b.ma_posy()))
+            << "state " << s;
+        EXPECT_EQ(b.mes_actions(), a.mes_actions()) << "state " << s;
+        EXPECT_EQ(b.mes_transitions_pre(), a.mes_transitions_pre()) << "state " << s;
+        EXPECT_EQ(b.mes_transitions_post(), a.mes_transitions_post()) << "state " << s;
+    }
+    ASSERT_EQ(back.nbr_transitions(), m.nbr_transitions());
+    const bool kind_written = m.mon_modele() == 2 || m.mon_modele() == 3;
+    for (int j = 0; j < m.nbr_transitions(); ++j) {
+        const vorn_tpen_transition& a = m.ma_table_transitions()[j];
+        const vorn_tpen_transition& b = back.ma_table_transitions()[j];
+        EXPECT_EQ(b.mon_ident_etat_amont(), a.mon_ident_etat_amont()) << "transition " << j;
+        EXPECT_EQ(b.mon_ident_etat_aval(), a.mon_ident_etat_aval()) << "transition " << j;
+        if (kind_written) {
+            EXPECT_EQ(b.mon_type_trans(), a.mon_type_trans()) << "transition " << j;
+        }
+        EXPECT_EQ(b.ma_priorite(), a.ma_priorite()) << "transition " << j;
+        EXPECT_EQ(b.ma_receptivite(), a.ma_receptivite()) << "transition " << j;
+        EXPECT_TRUE(close(a.posx_receptivite(), b.posx_receptivite()) &&
+                    close(a.posy_receptivite(), b.posy_receptivite()))
+            << "transition " << j;
+        EXPECT_TRUE(close(a.liste_positions(), b.liste_positions())) << "transition " << j;
+        EXPECT_EQ(b.mes_actions(), a.mes_actions()) << "transition " << j;
+    }
+    // Basic automata keep the components their edits gave them; the loader
+    // computes none for them.
+    if (m.mon_modele() != 0) {
+        EXPECT_EQ(components(back), components(m));
+    }
+}
+
 TEST(EditingProperty, RandomEditsKeepTheModelConsistent) {
     std::ostringstream ignored;
     diagnostics_redirect quiet(ignored);
@@ -272,6 +355,11 @@ TEST(EditingProperty, RandomEditsKeepTheModelConsistent) {
             if (HasFailure())
                 return;
         }
+        const std::unique_ptr<vorn_tpen_fichier> back = written_and_loaded(m);
+        ASSERT_TRUE(back) << "the edited model did not load back";
+        expect_same_tables(m, *back);
+        if (HasFailure())
+            return;
     }
 }
 
