@@ -4,11 +4,11 @@
 
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "model/vorn_norm.h"
 #include "reader/vorn_parser.h"
+#include "util/diagnostics.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void vorn_trace_always(std::string_view line) {
 }
 
 void vorn_report_error(const char* message) {
-    std::cerr << message << '\n';
+    diagnostics() << message << '\n';
 }
 
 int vorn_int_value(std::string_view text) {
@@ -146,7 +146,7 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
 }
 
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs) {
-    std::cerr << "Construction de la table des actions a partir de celle des outputs..." << '\n';
+    diagnostics() << "Construction de la table des actions a partir de celle des outputs..." << '\n';
     auto* actions = new std::list<String>;
     for (const vorn_declaration_variables& output : outputs)
         actions->push_back(output.nom());

@@ -134,6 +134,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
 
     std::int64_t counter = 0;
     char number[24];
+    // False once a write has failed: the paths left would only be thrown away.
     auto report = [&](std::string_view heading, std::size_t length) {
         ++counter;
         out.write(heading);
@@ -152,6 +153,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
         }
         if (options.progress && (counter & 0x3fff) == 0)
             options.progress(counter);
+        return !out.failed();
     };
 
     std::size_t k = 0;
@@ -172,14 +174,16 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
         const std::size_t length = k + 1;
 
         if (length >= static_cast<std::size_t>(options.diameter)) {
-            report("PATH: ", length);
+            if (!report("PATH: ", length))
+                break;
             continue;
         }
         const int d = graph.target[t];
         if (d < 0)
             continue;
         if (graph.sans_sortie(d)) {
-            report("PATH (incomplete): ", length);
+            if (!report("PATH (incomplete): ", length))
+                break;
             continue;
         }
         if (options.noloop && graph.source[t] == d)

@@ -54,6 +54,7 @@ struct enumeration_options {
 };
 
 /// Writes every test path leaving the initial state, numbered from 1, and returns how many
-/// were reported. Holds one current path, never a stack of path copies.
+/// were reported; stops at the first path after a failed write (`out.failed()`). Holds one
+/// current path, never a stack of path copies.
 std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
                              const enumeration_options& options, path_output& out);

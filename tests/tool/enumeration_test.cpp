@@ -165,6 +165,29 @@ TEST(PathOutput, ReportsAFailedWrite) {
     ::close(fd);
 }
 
+TEST(PathOutput, EnumerationStopsAtTheFirstFailedWrite) {
+    int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/full";
+    // 2^20 paths: the run must not go on computing them once the disk is full.
+    auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
+    model_check check = check_model(model);
+    path_graph graph =
+        build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
+                         model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
+                         model.nbr_actions());
+    enumeration_options options;
+    options.diameter = 20;
+    std::int64_t count = 0;
+    {
+        path_output out(fd, 64);
+        count = enumerate_paths(graph, check.initial_state, options, out);
+        EXPECT_EQ(out.error(), ENOSPC);
+    }
+    ::close(fd);
+    EXPECT_EQ(count, 1); // the first path overflows the 64-byte buffer
+}
+
 TEST(PathOutput, KeepsTheBytesInOrderWhateverTheirSizes) {
     String expected;
     String text = capture([&](int fd) {
