@@ -2,7 +2,7 @@
 /// The one stream that receives the libraries' diagnostics (misuse reports,
 /// warnings, traces): standard error unless a caller redirects it.
 ///
-/// Results that a Part sends to standard output stay there; only diagnostics
+/// Results meant for standard output stay there; only diagnostics
 /// go through this stream, so tests and tools capture them in one place.
 
 #include <iosfwd>

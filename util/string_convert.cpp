@@ -1,12 +1,13 @@
 // Text to number and number to text.
 
 #include "util/Stringpp.h"
+#include "util/diagnostics.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 
 namespace {
 
@@ -112,7 +113,7 @@ int Stohex(const String& text, const String& marker) {
     if (at != String::npos)
         return Stouhex(text.substr(0, at));
     int value = static_cast<int>(Stol(text));
-    std::cerr << "Decimal Conversion " << value << std::endl;
+    diagnostics() << "Decimal Conversion " << value << std::endl;
     return value;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "model/vorn_norm.h"
@@ -90,12 +89,11 @@ void BM_LoadBasicModel(benchmark::State& state) {
 
     // The loader's "reading" line would interleave with the report.
     std::ostringstream discard;
-    std::streambuf* old_out = std::cout.rdbuf(discard.rdbuf());
     const long rss_before = peak_rss_bytes();
     int states = 0;
     int transitions = 0;
     for (auto _ : state) {
-        vorn_tpen_fichier* model = parse(model_path.string());
+        vorn_tpen_fichier* model = parse(model_path.string(), discard);
         if (model == nullptr) {
             state.SkipWithError("the generated model did not load");
             break;
@@ -104,7 +102,6 @@ void BM_LoadBasicModel(benchmark::State& state) {
         transitions = model->nbr_transitions();
         delete model;
     }
-    std::cout.rdbuf(old_out);
     const long rss_after = peak_rss_bytes();
     const auto trace_size = static_cast<double>(fs::file_size(model_path.string() + ".log"));
     fs::remove_all(dir);

@@ -1,4 +1,5 @@
 #include "util/Stringpp.h"
+#include "tests/support/captured_diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <memory>
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 struct IntCase {
     const char* text;
@@ -79,13 +82,12 @@ TEST(StoHexAndBin, Markers) {
     EXPECT_EQ(Stoloruhex("0x", "12"), 12);
     EXPECT_EQ(Stoloruhex("x", "ab x10"), 16);
 
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(Stohex("1Fh", "h"), 31);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.take(), "");
 
-    testing::internal::CaptureStderr();
     EXPECT_EQ(Stohex("-42", "h"), -42);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Decimal Conversion -42\n");
+    EXPECT_EQ(err.take(), "Decimal Conversion -42\n");
 }
 
 struct DoubleCase {
@@ -222,10 +224,10 @@ TEST(Levenshtein, Distances) {
 }
 
 TEST(Levenshtein, RefusesLongTexts) {
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(levenshtein(String(999, 'a'), "a"), -1);
     EXPECT_EQ(levenshtein("a", String(999, 'a')), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.take(),
               "chaines trop grandes!\nchaines trop grandes!\n");
 }
 
