@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "model/vorn_norm.h"
-#include "reader/vorn_parser.h"
+#include "reader/detail/vorn_parser.h"
 #include "util/diagnostics.h"
 
 namespace {

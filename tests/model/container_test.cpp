@@ -4,7 +4,7 @@
 #include <functional>
 #include <list>
 
-#include "model/signature.h"
+#include "model/detail/signature.h"
 #include "model/vorn_norm.h"
 #include "tests/support/captured_diagnostics.h"
 

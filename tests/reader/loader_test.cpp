@@ -15,7 +15,7 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
-#include "reader/vorn_parser.h"
+#include "reader/detail/vorn_parser.h"
 #include "util/diagnostics.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "reader/lex_vorn.h"
+#include "reader/detail/lex_vorn.h"
 
 class vorn_tpen_fichier;
 
