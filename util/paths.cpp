@@ -1,6 +1,7 @@
 // Taking file paths apart.
 
-#include "util/Stringpp.h"
+#include "util/paths.h"
+#include "util/string_edit.h"
 #include "util/diagnostics.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Letter case mapping, search and edit distance.
 
-#include "util/Stringpp.h"
+#include "util/string_case.h"
 #include "util/diagnostics.h"
 
 #include <algorithm>

@@ -96,6 +96,39 @@ struct DoubleCase {
     double expected;
 };
 
+struct ReadIntCase {
+    const char* text;
+    bool plus_sign;
+    int value;
+    std::size_t length;
+    bool out_of_range;
+};
+
+TEST(ReadInt, SignDigitsAndSaturation) {
+    const ReadIntCase cases[] = {
+        {"42", false, 42, 2, false},
+        {"-17abc", false, -17, 3, false},
+        {"007", false, 7, 3, false},
+        {"2147483647", false, INT_MAX, 10, false},
+        {"-2147483648", false, INT_MIN, 11, false},
+        {"2147483648", false, INT_MAX, 10, true},
+        {"-2147483649", false, INT_MIN, 11, true},
+        {"99999999999999999999999999 tail", false, INT_MAX, 26, true},
+        {"+5", false, 0, 0, false},
+        {"+5", true, 5, 2, false},
+        {"-", false, 0, 0, false},
+        {"", false, 0, 0, false},
+        {" 5", false, 0, 0, false},
+        {"--5", false, 0, 0, false},
+    };
+    for (const ReadIntCase& c : cases) {
+        const int_reading r = read_int(c.text, c.plus_sign);
+        EXPECT_EQ(r.value, c.value) << c.text;
+        EXPECT_EQ(r.length, c.length) << c.text;
+        EXPECT_EQ(r.out_of_range, c.out_of_range) << c.text;
+    }
+}
+
 TEST(Stod, ValidNumbers) {
     const DoubleCase cases[] = {
         {"3.25", '.', 3.25},
