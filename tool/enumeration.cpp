@@ -104,7 +104,7 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
         }
         int t = graph.order[pos++];
         int d = graph.target[t];
-        if (d < 0 || graph.sans_sortie(d) || (noloop && d == s))
+        if (d < 0 || graph.is_dead_end(d) || (noloop && d == s))
             continue;
         if (colour[d] == 1)
             return true;
@@ -121,7 +121,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
     std::vector<char>* reached = options.reached;
     if (reached != nullptr)
         reached->assign(static_cast<std::size_t>(graph.nbr_etats()), 0);
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.sans_sortie(initial_state))
+    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.is_dead_end(initial_state))
         return 0;
 
     // Level k iterates the successors of the state the first k transitions lead to.
@@ -181,7 +181,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
         const int d = graph.target[t];
         if (d < 0)
             continue;
-        if (graph.sans_sortie(d)) {
+        if (graph.is_dead_end(d)) {
             if (!report("PATH (incomplete): ", length))
                 break;
             continue;

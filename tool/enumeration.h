@@ -28,7 +28,7 @@ struct path_graph {
     /// Number of states.
     int nbr_etats() const { return static_cast<int>(first.size()) - 1; }
     /// Whether state s has no outgoing transition.
-    bool sans_sortie(int s) const { return first[s] == first[s + 1]; }
+    bool is_dead_end(int s) const { return first[s] == first[s + 1]; }
 };
 
 /// Builds the walk structure from the outgoing lists (one per state, increasing indices)

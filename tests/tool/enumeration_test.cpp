@@ -141,11 +141,9 @@ TEST(Enumeration, EndlessPathDetection) {
         auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}}, c.transitions);
         model_check check = check_model(model);
         ASSERT_FALSE(check.fault) << c.name;
-        path_graph graph =
-            build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                             model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                             model.nbr_actions());
-        EXPECT_EQ(has_endless_path(graph, check.initial_state, c.noloop), c.endless) << c.name;
+        EXPECT_EQ(has_endless_path(graph_of(model, check), check.initial_state, c.noloop),
+                  c.endless)
+            << c.name;
     }
 }
 
@@ -172,20 +170,14 @@ TEST(PathOutput, EnumerationStopsAtTheFirstFailedWrite) {
     // 2^20 paths: the run must not go on computing them once the disk is full.
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
     model_check check = check_model(model);
-    path_graph graph =
-        build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                         model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                         model.nbr_actions());
     enumeration_options options;
     options.diameter = 20;
-    std::int64_t count = 0;
-    {
-        path_output out(fd, 64);
-        count = enumerate_paths(graph, check.initial_state, options, out);
-        EXPECT_EQ(out.error(), ENOSPC);
-    }
+    const path_outcome outcome =
+        write_paths_to(fd, graph_of(model, check), check.initial_state, options, 64);
     ::close(fd);
-    EXPECT_EQ(count, 1); // the first path overflows the 64-byte buffer
+    EXPECT_EQ(outcome.status, path_status::cannot_write);
+    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(outcome.paths, 1); // the first path overflows the 64-byte buffer
 }
 
 TEST(PathOutput, KeepsTheBytesInOrderWhateverTheirSizes) {
