@@ -88,16 +88,16 @@ command_line read_command_line(const std::vector<String>& args) {
         } else if (option == "-targetfile") {
             if (i + 1 == args.size()) {
                 result.messages.push_back(
-                    plain_message("Option error!\n\n target filename not found:\n         " + short_syntax +
-                          "\n"));
+                    plain_message("Option error!\n\n target filename not found:\n         " +
+                                  short_syntax + "\n"));
                 result.exit_status = 1;
                 return result;
             }
             settings.target_file = args[++i];
             if (settings.target_file.empty() ||
                 !check_ISO_8859_1_alphabetical_letter(settings.target_file[0])) {
-                result.messages.push_back(
-                    plain_message("\"" + settings.target_file + "\" is not a correct name for a file!"));
+                result.messages.push_back(plain_message("\"" + settings.target_file +
+                                                        "\" is not a correct name for a file!"));
                 result.exit_status = 1;
                 return result;
             }

@@ -13,12 +13,12 @@ inline const String walkforge_version = walkforge_version_text;
 
 /// Settings of one run, read from the command line.
 struct run_settings {
-    String base_name;   ///< the first argument, as given
-    String model_file;  ///< base name followed by ".vorn"
-    int diameter = 1;   ///< largest number of transitions of a path; "inf" is INT32_MAX
+    String base_name;         ///< the first argument, as given
+    String model_file;        ///< base name followed by ".vorn"
+    int diameter = 1;         ///< largest number of transitions of a path; "inf" is INT32_MAX
     bool noloop = false;      ///< a path ending with a self-loop is not extended
     bool show_states = false; ///< list the reached and unreached states after the paths
-    String target_file; ///< empty: standard output
+    String target_file;       ///< empty: standard output
 };
 
 /// What the command line decided: messages to show, then either the exit status

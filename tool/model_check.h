@@ -12,9 +12,9 @@ class vorn_tpen_fichier;
 /// What the model checks decided: a fault to show with its status, or the initial
 /// state and the outgoing transition lists of every state.
 struct model_check {
-    std::optional<run_message> fault;   ///< set when the model is refused
-    int exit_status = 0;                ///< the status that goes with the fault
-    int initial_state = -1;             ///< target of the one initial transition
+    std::optional<run_message> fault;     ///< set when the model is refused
+    int exit_status = 0;                  ///< the status that goes with the fault
+    int initial_state = -1;               ///< target of the one initial transition
     std::vector<std::list<int>> outgoing; ///< per state, its transitions in increasing order
 };
 

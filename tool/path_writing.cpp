@@ -79,8 +79,7 @@ path_outcome write_paths_to(int fd, const path_graph& graph, int initial_state,
 path_outcome write_paths(const vorn_tpen_fichier& model, const model_check& check,
                          const path_request& request) {
     const path_graph graph = graph_of(model, check);
-    if (request.diameter == INT_MAX &&
-        has_endless_path(graph, check.initial_state, request.noloop))
+    if (request.diameter == INT_MAX && has_endless_path(graph, check.initial_state, request.noloop))
         return {path_status::endless, 0, 0};
 
     const bool to_file = !request.target_file.empty();

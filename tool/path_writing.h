@@ -16,9 +16,9 @@ class vorn_tpen_fichier;
 
 /// What to write and where.
 struct path_request {
-    int diameter = 1;    ///< largest number of transitions of a path; INT32_MAX stands for "inf"
-    bool noloop = false; ///< a path ending with a self-loop is not extended
-    String target_file;  ///< emptied first; empty: standard output
+    int diameter = 1;      ///< largest number of transitions of a path; INT32_MAX stands for "inf"
+    bool noloop = false;   ///< a path ending with a self-loop is not extended
+    String target_file;    ///< emptied first; empty: standard output
     bool progress = false; ///< a progress line on standard error while writing to a file
     std::vector<char>* reached = nullptr; ///< when set, one mark per state reached
 };

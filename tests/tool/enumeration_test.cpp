@@ -30,9 +30,13 @@ TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
 }
 
 TEST(Enumeration, DeadEndGivesIncompletePathFirst) {
-    String text = report(worked_example(true), 3);
-    EXPECT_EQ(text.substr(0, 35 + rule.size()),
-              "PATH (incomplete): 1\n- jam\n" + rule + "PATH: 2\n");
+    const String go = "- go  ---> open ring \n", wait = "- wait  ---> ring \n";
+    EXPECT_EQ(report(worked_example(true), 3),
+              "PATH (incomplete): 1\n- jam\n" + rule +          //
+                  "PATH: 2\n" + go + wait + wait + rule +       //
+                  "PATH: 3\n" + go + wait + "- stop\n" + rule + //
+                  "PATH: 4\n" + go + "- stop\n- jam\n" + rule + // at the diameter: complete
+                  "PATH: 5\n" + go + "- stop\n" + go + rule);
 }
 
 TEST(Enumeration, DiameterOneListsInitialTransitionsHighestFirst) {
@@ -93,7 +97,10 @@ TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
     std::int64_t count = 0;
     String text = report(model, 12, false, nullptr, &count);
     EXPECT_EQ(count, 4096);
-    EXPECT_EQ(text.substr(0, 8), "PATH: 1\n");
+    String all_b;
+    for (int i = 0; i < 12; ++i)
+        all_b += "- b\n";
+    EXPECT_TRUE(text.starts_with("PATH: 1\n" + all_b + rule + "PATH: 2\n")) << text.substr(0, 200);
     EXPECT_NE(text.find("PATH: 4096\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n"),
               String::npos);
     EXPECT_EQ(text.find("PATH: 4097"), String::npos);
