@@ -10,6 +10,7 @@ class Fl_FormsText;
 /// Without a display the text is written once to standard error.
 class OFD_wait_form {
   public:
+    /// Shows the window with the text (or writes the text when there is no display).
     explicit OFD_wait_form(const String& text);
     /// Hides the window; the widgets stay allocated (the toolkit may still refer to them).
     ~OFD_wait_form();

@@ -18,6 +18,7 @@ std::ostream* set_diagnostics(std::ostream* stream);
 /// what was there before.
 class diagnostics_redirect {
   public:
+    /// Sends the diagnostics to `stream` until destruction.
     explicit diagnostics_redirect(std::ostream& stream) : previous_(set_diagnostics(&stream)) {}
     ~diagnostics_redirect() { set_diagnostics(previous_); }
     diagnostics_redirect(const diagnostics_redirect&) = delete;
