@@ -41,10 +41,8 @@ inline std::unique_ptr<vorn_tpen_fichier> load_fixture(const std::string& name) 
     const auto copy = dir / name;
     std::filesystem::copy_file(data_path(name), copy,
                                std::filesystem::copy_options::overwrite_existing);
-    std::streambuf* out = std::cout.rdbuf(nullptr); // the "reading" line
-    std::unique_ptr<vorn_tpen_fichier> model(parse(copy.string()));
-    std::cout.rdbuf(out);
-    return model;
+    std::ostringstream reading; // the "reading" line, kept out of the test's output
+    return std::unique_ptr<vorn_tpen_fichier>(parse(copy.string(), reading));
 }
 
 /// The translators' warnings, collected instead of shown.
