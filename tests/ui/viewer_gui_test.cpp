@@ -72,7 +72,10 @@ class Driver {
                 Fl::first_window()->hide();
             return;
         }
-        Fl::repeat_timeout(0.05, tick, data);
+        // From now, not from when this tick was due: on a loaded machine a
+        // repeated timeout is already late and would run the next step before
+        // the viewer's loop has handled the press of this one.
+        Fl::add_timeout(0.05, tick, data);
     }
 
     std::vector<Step> steps_;
