@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
 
     vorn_cli::add_model_file_commands(app);
     vorn_cli::add_view_commands(app);
+    vorn_cli::add_simulate_commands(app);
 
     try {
         app.parse(argc, argv);
