@@ -171,12 +171,45 @@ class vorn_tpen_fichier {
     // ---- Editing and geometry (model/editing.cpp, model/geometry.cpp) ----
 
     // ---- Writer, table report and dumps (model/writer.cpp, model/report.cpp) ----
+    /// Writes the model to the named file under the given module name, in the
+    /// newest header form. Nothing is written for a model without a kind, and
+    /// a file that cannot be written is not reported (callers that must know
+    /// use the stream form).
+    void put_vorn(const String& nom_fichier, const String& nom_module) const;
+    /// Writes the model file text to the stream; nothing for a model without a
+    /// kind. The stream's state tells whether every byte was written.
+    void put_vorn(std::ostream& out, const String& nom_module) const;
+    /// Writes the French table report of the whole model.
+    void put(std::ostream& out) const;
 
     // ---- XFig drawing (model/xfig.cpp) ----
+    /// Writes the drawing as an XFig 3.2 file (truncated first; a file that
+    /// cannot be opened is not reported); the module name is not used.
+    void put_xfig(const String& fichier, const String& nom_module) const;
+    /// Writes the XFig 3.2 drawing to the stream.
+    void put_xfig(std::ostream& out) const;
 
     // ---- Declaration checks (model/declaration_checks.cpp) ----
 
     // ---- Esterel and light Esterel (wf_model_translate: model/esterel.cpp, model/light_esterel.cpp) ----
+    /// Writes the model as the Esterel module `nom_module` (file truncated
+    /// first; a file that cannot be opened is not reported).
+    void put_strl5(const String& fichier, const String& nom_module) const;
+    /// Writes the Esterel module `nom_module` to the stream.
+    void put_strl5(std::ostream& out, const String& nom_module) const;
+    /// The handler of state `etat` in component `composante`; a final state
+    /// emits the stored module name's termination signal.
+    void put_strl5_handling_star(std::ostream& out, int etat, int composante) const;
+    /// As above, the termination signal named after `nom_module`.
+    void put_strl5_handling_star(std::ostream& out, int etat, int composante,
+                                 const String& nom_module) const;
+    /// Copy sorted by priority, smaller first and -1 last; stable.
+    std::list<int> sort_transitions_list(const std::list<int>& transitions) const;
+    /// Writes the model as the light Esterel program `nom_module` (file
+    /// truncated first; a file that cannot be opened is not reported).
+    void put_le(const String& fichier, const String& nom_module) const;
+    /// Writes the light Esterel program `nom_module` to the stream.
+    void put_le(std::ostream& out, const String& nom_module) const;
 
     // ---- Determinism and external programs (wf_model_checks: model/determinism.cpp, model/external_programs.cpp) ----
 

@@ -2,7 +2,9 @@
 /// Declaration records of a model: signals and variables, pres, external
 /// programs, functions and constants. Types are kept as the words given.
 
+#include <iosfwd>
 #include <list>
+#include <string_view>
 #include <utility>
 
 #include "util/Stringpp.h"
@@ -25,6 +27,12 @@ class vorn_declaration_variables {
     bool operator!=(const vorn_declaration_variables& other) const { return !(*this == other); }
     /// By name, then by type.
     bool operator<(const vorn_declaration_variables& other) const;
+
+    /// Light Esterel text: name, then ": " and the type unless it is "pure"
+    /// (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
+    /// Writes the model file entry "name: type" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String typev_ = "?";
@@ -52,6 +60,12 @@ class vorn_declaration_pres {
 
     bool operator==(const vorn_declaration_pres& other) const;
     bool operator!=(const vorn_declaration_pres& other) const { return !(*this == other); }
+
+    /// Light Esterel text "pre : actual" or "pre : actual $ initial" (defined
+    /// in wf_model_translate).
+    void put_le(std::ostream& out) const;
+    /// Writes the model file entry "pre actual initial" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String prename_;
@@ -84,6 +98,12 @@ class vorn_declaration_progs {
     bool operator==(const vorn_declaration_progs& other) const;
     bool operator!=(const vorn_declaration_progs& other) const { return !(*this == other); }
 
+    /// Light Esterel text "\"path\": file: module" (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
+    /// Writes the model file entry of the program, its signal sections
+    /// included; each of its lines ends with a line break.
+    void put_vorn(std::ostream& out) const;
+
   private:
     String nom_module_ = "?";
     String nom_fichier_ = "?";
@@ -113,6 +133,11 @@ class vorn_declaration_functions {
 
     bool operator==(const vorn_declaration_functions& other) const;
     bool operator!=(const vorn_declaration_functions& other) const { return !(*this == other); }
+
+    /// Esterel text "name(argument,...): result" (defined in wf_model_translate).
+    void put_strl5(std::ostream& out) const;
+    /// Writes the model file entry "result name(arg,arg)" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String name_ = "?";
@@ -151,8 +176,27 @@ class vorn_declaration_constants {
     bool operator==(const vorn_declaration_constants& other) const;
     bool operator!=(const vorn_declaration_constants& other) const { return !(*this == other); }
 
+    /// Declaration text of the Esterel and light Esterel translations: type,
+    /// name and the non-empty values; without type or name, nothing but a line
+    /// on standard error (defined in wf_model_translate).
+    void put_le(std::ostream& out) const;
+    /// Writes the model file entry: type, name and each non-empty value with
+    /// its target keyword (no line break).
+    void put_vorn(std::ostream& out) const;
+
   private:
     String typev_ = "?";
     String name_ = "?";
     String values_[nb_values];
 };
+
+// One-line dumps for people (no line break); nothing reads them back.
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_constants& constant);
+std::ostream& operator<<(std::ostream& out, vorn_declaration_functions& function);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_progs& prog);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_variables& variable);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_pres& pre);
+
+/// Whether the text reads back from a model file as one word: letters, digits
+/// and "_", not digits alone (those read as a number).
+bool vorn_scans_as_word(std::string_view text);
