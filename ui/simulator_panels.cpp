@@ -232,7 +232,10 @@ void OFD_simulator_output::hide_indicators() {
 }
 
 void OFD_simulator_output::colorise(int k) {
-    const int v = values_[static_cast<std::size_t>(page_) * lines_ + k];
+    const std::size_t i = static_cast<std::size_t>(page_) * lines_ + k;
+    if (i >= values_.size()) // an indicator shown by the caller past the last output
+        return;
+    const int v = values_[i];
     const Fl_Color colour = v == 1 ? blue : v == 0 ? yellow : red;
     Fl_Box* box = indicators_[static_cast<std::size_t>(k)];
     if (box->color() == colour)

@@ -87,13 +87,30 @@ class automaton_view : public Fl_Widget {
   private:
     static constexpr int radius = 16, margin = 40, status_height = 24;
 
-    void place_states() {
+    // The states' drawn positions; states that all sit at one place, as in
+    // generated models, go round a circle instead.
+    std::vector<std::pair<double, double>> positions() const {
         const vorn_tpen_etat* etats = model_.ma_table_etats();
         const int n = model_.nbr_etats();
+        std::vector<std::pair<double, double>> at;
+        bool one_place = true;
+        for (int s = 0; s < n; ++s) {
+            at.emplace_back(finite_or_zero(etats[s].ma_posx()), finite_or_zero(etats[s].ma_posy()));
+            one_place = one_place && at[static_cast<std::size_t>(s)] == at.front();
+        }
+        if (one_place && n > 1)
+            for (int s = 0; s < n; ++s)
+                at[static_cast<std::size_t>(s)] = {std::cos(2 * M_PI * s / n),
+                                                   std::sin(2 * M_PI * s / n)};
+        return at;
+    }
+
+    void place_states() {
+        const std::vector<std::pair<double, double>> at = positions();
+        const int n = static_cast<int>(at.size());
         double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         for (int s = 0; s < n; ++s) {
-            const double px = finite_or_zero(etats[s].ma_posx());
-            const double py = finite_or_zero(etats[s].ma_posy());
+            const auto [px, py] = at[static_cast<std::size_t>(s)];
             min_x = s == 0 ? px : std::min(min_x, px);
             max_x = s == 0 ? px : std::max(max_x, px);
             min_y = s == 0 ? py : std::min(min_y, py);
@@ -113,10 +130,9 @@ class automaton_view : public Fl_Widget {
         const double left = x() + margin + (usable_w - range_x * scale) / 2;
         const double top = y() + margin + (usable_h - range_y * scale) / 2;
         centres_.clear();
-        for (int s = 0; s < n; ++s)
-            centres_.emplace_back(
-                pixel(left + (finite_or_zero(etats[s].ma_posx()) - min_x) * scale),
-                pixel(top + (finite_or_zero(etats[s].ma_posy()) - min_y) * scale));
+        for (const auto& [px, py] : at)
+            centres_.emplace_back(pixel(left + (px - min_x) * scale),
+                                  pixel(top + (py - min_y) * scale));
     }
 
     void draw_transition(const vorn_tpen_transition& t, Fl_Color colour) const {
