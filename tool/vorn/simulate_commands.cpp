@@ -125,12 +125,11 @@ void add_simulate_commands(CLI::App& app) {
     auto args = std::make_shared<simulate_options>();
     CLI::App* command = add_command(
         app, "simulate",
-        "Play the model step by step in a window: tick inputs, press GO to fire the strongest "
-        "enabled transition (INIT back to the initial state, QUIT to end); each step is also "
-        "written to standard error. With --steps, no window: FILE holds one line per step "
-        "naming the inputs, locals and pres true at that step, and standard output gets "
-        "\"0 \\\"STATE\\\"\" then one line per step, \"K T \\\"SRC\\\" -> \\\"TGT\\\" / "
-        "\\\"ACTION\\\"...\" or \"K none \\\"STATE\\\"\".\n"
+        "Play the model step by step: in a window (tick inputs; GO fires the strongest enabled "
+        "transition, INIT restarts, QUIT ends; each step also on standard error), or without one "
+        "from --steps FILE (one line per step naming the inputs, locals and pres true then). "
+        "Steps are written '0 \"STATE\"', then 'K T \"SRC\" -> \"TGT\" / \"ACTION\"...' or "
+        "'K none \"STATE\"'.\n"
         "Example: vorn simulate lift.vorn --steps steps.txt",
         [args] { return simulate(*args); });
     command->add_option("IN.vorn", args->model, "model file")->required();
