@@ -197,6 +197,31 @@ class vorn_tpen_transition {
     /// written only for model kinds 2 and 3.
     void put_vorn(std::ostream& out, int modele) const;
 
+    // Drawing geometry (model/geometry.cpp).
+    /// Right edge of the drawing: points and receptivity label.
+    double posxmax() const;
+    /// Bottom edge of the drawing: points and receptivity label.
+    double posymax() const;
+    /// Left edge of the drawing: points and receptivity label.
+    double posxmin() const;
+    /// Top edge of the drawing: points and receptivity label.
+    double posymin() const;
+    /// Sets point i (from 0); reports a point that does not exist.
+    void modif_coords_point(int i, double x, double y);
+    /// Moves the first point, if any.
+    void modif_coords_premier_point(double dx, double dy);
+    /// Moves the last point, if any.
+    void modif_coords_dernier_point(double dx, double dy);
+    /// Sets the label position.
+    void modif_coords_condition(double x, double y);
+    /// Moves every point and the label.
+    void translation_points(double dx, double dy);
+    /// Spaces the points evenly on the line between source and target (looked
+    /// up in etats) and puts the label beside its middle.
+    void aligne_points(const vorn_tpen_etat* etats);
+    /// Appends a point while the transition has fewer than two.
+    void add_point(double x, double y);
+
   private:
     int type_ = 1;
     int priorite_ = 0;

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_view_commands(app);
     vorn_cli::add_expr_commands(app);
     vorn_cli::add_translate_commands(app);
+    vorn_cli::add_edit_commands(app);
     vorn_cli::add_simulate_commands(app);
 
     try {
