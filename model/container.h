@@ -219,6 +219,11 @@ class vorn_tpen_fichier {
     // Members below are defined in the files named; members defined in an
     // upper target say which target to link. Each group keeps to its block.
 
+    // ---- Simulation (wf_model_simulation: model/simulation.cpp) ----
+    /// Names a receptivity may test, in the order of their BDD variables:
+    /// inputs, locals, then the pres' own names (repeats kept).
+    std::vector<String> receptivity_variable_names() const;
+
     // ---- Editing and geometry (model/editing.cpp, model/geometry.cpp) ----
     /// Puts a state "bootstate" between the initial transitions and the
     /// state they entered, linked to it by a transition of receptivity "1".

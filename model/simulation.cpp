@@ -1,0 +1,171 @@
+// One step of a model: receptivities as BDDs, the strongest enabled
+// transition fires.
+
+#include "model/simulation.h"
+
+#include "model/declarations.h"
+#include "model/records.h"
+
+#include <climits>
+#include <list>
+
+std::vector<String> vorn_tpen_fichier::receptivity_variable_names() const {
+    std::vector<String> names;
+    for (const auto& input : inputs_)
+        names.push_back(input.nom());
+    for (const auto& local : locals_)
+        names.push_back(local.nom());
+    for (const auto& pre : pres_)
+        names.push_back(pre.prename());
+    return names;
+}
+
+namespace {
+
+// Order of strength: smaller first, -1 after every written priority.
+long long strength_rank(int priority) {
+    return priority == -1 ? LLONG_MAX : priority;
+}
+
+bool bad_action(const std::list<int>& ids, int count) {
+    for (int id : ids)
+        if (id < 0 || id >= count)
+            return true;
+    return false;
+}
+
+} // namespace
+
+vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
+    : model_(model), manager_(std::make_unique<bddpp_manager>()) {
+    if (!check_identifiers())
+        return;
+
+    for (const String& name : model.receptivity_variable_names()) {
+        if (manager_->Index_var_by_name(name) != -1)
+            continue;
+        manager_->New_var_last(name);
+        variables_.push_back(name);
+    }
+
+    const vorn_tpen_transition* transitions = model.ma_table_transitions();
+    conditions_.reserve(static_cast<std::size_t>(model.nbr_transitions()));
+    for (int t = 0; t < model.nbr_transitions(); ++t) {
+        const int source = transitions[t].mon_ident_etat_amont();
+        if (source == -1) {
+            conditions_.push_back(manager_->Bdd_zero());
+            continue;
+        }
+        // Texts refused before the parser runs leave the flag as set here.
+        int err = 1, written_priority = 0;
+        bdd condition =
+            manager_->Parse_expression(transitions[t].ma_receptivite(), &written_priority, &err);
+        if (err != 0) {
+            unparsable_.push_back(t);
+            condition = manager_->Bdd_zero();
+        }
+        conditions_.push_back(condition);
+        outgoing_[static_cast<std::size_t>(source)].push_back(t);
+    }
+}
+
+vorn_simulator::~vorn_simulator() = default;
+
+bool vorn_simulator::check_identifiers() {
+    const int states = model_.nbr_etats();
+    const int actions = model_.nbr_actions();
+    const vorn_tpen_transition* transitions = model_.ma_table_transitions();
+    const vorn_tpen_etat* etats = model_.ma_table_etats();
+    outgoing_.assign(static_cast<std::size_t>(states), {});
+
+    int initials = 0, initial_target = -1;
+    for (int t = 0; t < model_.nbr_transitions(); ++t) {
+        const int source = transitions[t].mon_ident_etat_amont();
+        const int target = transitions[t].mon_ident_etat_aval();
+        if (source < -1 || source >= states || target < -1 || target >= states) {
+            error_ = "transition " + std::to_string(t) + " names a state that does not exist";
+            return false;
+        }
+        if (bad_action(transitions[t].mes_actions(), actions)) {
+            error_ = "transition " + std::to_string(t) + " names an action that does not exist";
+            return false;
+        }
+        if (source == -1) {
+            ++initials;
+            initial_target = target;
+        }
+    }
+    for (int s = 0; s < states; ++s)
+        if (bad_action(etats[s].mes_actions(), actions)) {
+            error_ = "state " + std::to_string(s) + " names an action that does not exist";
+            return false;
+        }
+    if (initials == 0) {
+        error_ = "the model has no initial transition";
+        return false;
+    }
+    if (initials > 1) {
+        error_ = "the model has " + std::to_string(initials) + " initial transitions";
+        return false;
+    }
+    if (initial_target == -1) {
+        error_ = "the initial transition has no target state";
+        return false;
+    }
+    initial_state_ = initial_target;
+    return true;
+}
+
+int vorn_simulator::variable_index(const String& name) const {
+    for (std::size_t i = 0; i < variables_.size(); ++i)
+        if (variables_[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool vorn_simulator::enabled(int t, const std::vector<int>& values) const {
+    if (t < 0 || static_cast<std::size_t>(t) >= conditions_.size())
+        return false;
+    // One entry per variable index: every variable was appended last, so its
+    // index is its place in `variables_`.
+    std::vector<int> assignment(variables_.size() + 1, 0);
+    for (std::size_t i = 0; i < variables_.size() && i < values.size(); ++i)
+        assignment[i] = values[i] != 0 ? 1 : 0;
+    return manager_->Bdd_eval_for_literal(conditions_[static_cast<std::size_t>(t)],
+                                          assignment.data()) == 1;
+}
+
+simulation_step vorn_simulator::step(int state, const std::vector<int>& values) const {
+    simulation_step result;
+    result.state = state;
+    if (!error_.empty() || state < 0 || static_cast<std::size_t>(state) >= outgoing_.size())
+        return result;
+
+    const vorn_tpen_transition* transitions = model_.ma_table_transitions();
+    long long best = LLONG_MAX;
+    for (int t : outgoing_[static_cast<std::size_t>(state)]) {
+        if (!enabled(t, values))
+            continue;
+        const long long rank = strength_rank(transitions[t].ma_priorite());
+        if (result.strongest.empty() || rank < best) {
+            best = rank;
+            result.strongest.assign(1, t);
+        } else if (rank == best) {
+            result.strongest.push_back(t);
+        }
+    }
+    if (result.strongest.empty())
+        return result;
+
+    const vorn_tpen_transition& fired = transitions[result.strongest.front()];
+    result.transition = result.strongest.front();
+    for (int a : fired.mes_actions())
+        result.actions.push_back(a);
+    const int target = fired.mon_ident_etat_aval();
+    if (target >= 0) {
+        result.state = target;
+        for (int a : model_.ma_table_etats()[target].mes_actions())
+            result.actions.push_back(a);
+    }
+    return result;
+}

@@ -1,0 +1,234 @@
+// The step function on small models built in memory.
+
+#include <gtest/gtest.h>
+
+#include "model/simulation.h"
+#include "model/vorn_norm.h"
+#include "util/diagnostics.h"
+
+#include <list>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct transition_row {
+    int source;
+    int target;
+    String receptivity;
+    int priority = 0;
+    std::list<int> actions = {};
+};
+
+struct declarations {
+    std::vector<String> inputs = {"a", "b"};
+    std::vector<String> locals = {};
+    std::vector<String> pres = {};
+    std::vector<String> outputs = {};
+};
+
+// States "S0", "S1", ... (state i emits the actions of `state_actions[i]`);
+// actions "x0", "x1", "x2".
+vorn_tpen_fichier make_model(const std::vector<transition_row>& rows, int states = 3,
+                             const declarations& names = {},
+                             const std::vector<std::list<int>>& state_actions = {}) {
+    auto variables = [](const std::vector<String>& list) {
+        std::list<vorn_declaration_variables> out;
+        for (const String& name : list)
+            out.emplace_back(String("bool"), name);
+        return out;
+    };
+    const auto inputs = variables(names.inputs), locals = variables(names.locals),
+               outputs = variables(names.outputs);
+    std::list<vorn_declaration_pres> pres;
+    for (const String& name : names.pres)
+        pres.emplace_back(name, String("a"), String("---"));
+    const std::list<String> actions{"x0", "x1", "x2"};
+    const String module = "m";
+    vorn_tpen_fichier model(&module, 0, nullptr, &inputs, nullptr, &outputs, &locals, nullptr,
+                            nullptr, nullptr, nullptr, &pres, &actions);
+    std::list<vorn_tpen_etat> etats;
+    for (int s = 0; s < states; ++s) {
+        const String name = "S" + std::to_string(s);
+        std::list<int> acts;
+        if (static_cast<std::size_t>(s) < state_actions.size())
+            acts = state_actions[static_cast<std::size_t>(s)];
+        etats.emplace_back(1, &name, 0.0, 0.0, vorn_run_instance(), &acts);
+    }
+    model.parse_etats(etats);
+    std::list<vorn_tpen_transition> list;
+    for (const transition_row& t : rows)
+        list.emplace_back(t.source, t.target, 0, 0.0, 0.0, t.priority, t.receptivity, t.actions);
+    model.parse_transitions(list);
+    model.raj_pre_post_transitions();
+    return model;
+}
+
+// Values of a and b (inputs 0 and 1).
+std::vector<int> ab(int a, int b) {
+    return {a, b};
+}
+
+TEST(Simulator, ModelsThatCannotBeSimulated) {
+    struct row {
+        const char* what;
+        std::vector<transition_row> transitions;
+        String error;
+    } rows[] = {
+        {"no initial", {{0, 1, "a"}}, "the model has no initial transition"},
+        {"two initials", {{-1, 0, "1"}, {0, 1, "a"}, {-1, 1, "1"}}, "the model has 2 initial transitions"},
+        {"initial without target", {{-1, -1, "1"}, {0, 1, "a"}}, "the initial transition has no target state"},
+        {"target out of range", {{-1, 0, "1"}, {0, 3, "a"}}, "transition 1 names a state that does not exist"},
+        {"source out of range", {{-1, 0, "1"}, {-2, 1, "a"}}, "transition 1 names a state that does not exist"},
+        {"action out of range", {{-1, 0, "1"}, {0, 1, "a", 0, {3}}}, "transition 1 names an action that does not exist"},
+    };
+    for (const row& r : rows) {
+        const vorn_tpen_fichier model = make_model(r.transitions);
+        const vorn_simulator simulator(model);
+        EXPECT_EQ(simulator.error(), r.error) << r.what;
+        EXPECT_EQ(simulator.initial_state(), -1) << r.what;
+        // Nothing fires in a model that cannot be simulated.
+        EXPECT_EQ(simulator.step(0, ab(1, 1)).transition, -1) << r.what;
+    }
+
+    const vorn_tpen_fichier bad_state_action = make_model({{-1, 0, "1"}}, 2, {}, {{}, {7}});
+    EXPECT_EQ(vorn_simulator(bad_state_action).error(),
+              "state 1 names an action that does not exist");
+}
+
+TEST(Simulator, InitialStateIsTheInitialTransitionsTarget) {
+    // The initial transition may come anywhere in the table.
+    const vorn_tpen_fichier model = make_model({{0, 1, "a"}, {1, 0, "b"}, {-1, 2, "1"}});
+    const vorn_simulator simulator(model);
+    EXPECT_EQ(simulator.error(), "");
+    EXPECT_EQ(simulator.initial_state(), 2);
+    // The initial transition leaves no state: from state 2 nothing is enabled.
+    const simulation_step step = simulator.step(2, ab(1, 1));
+    EXPECT_EQ(step.transition, -1);
+    EXPECT_EQ(step.state, 2);
+}
+
+TEST(Simulator, StrongestEnabledPriorityFires) {
+    struct row {
+        const char* what;
+        std::vector<transition_row> outgoing; // all from state 0, to state 1
+        std::vector<int> values;
+        int fired;                            // index in `outgoing`, -1 none
+        std::vector<int> strongest;           // indices in `outgoing`
+    } rows[] = {
+        {"smaller number first", {{0, 1, "a", 2}, {0, 1, "a", 1}}, ab(1, 0), 1, {1}},
+        {"a weaker one is enabled alone", {{0, 1, "a", 2}, {0, 1, "b", 1}}, ab(1, 0), 0, {0}},
+        {"-1 after a written priority", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(1, 0), 1, {1}},
+        {"-1 when nothing stronger holds", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(0, 0), 0, {0}},
+        {"negative priorities other than -1 are numbers", {{0, 1, "a", -1}, {0, 1, "a", -2}}, ab(1, 0), 1, {1}},
+        {"equal priorities: table order", {{0, 1, "a", 0}, {0, 1, "b", 0}}, ab(1, 1), 0, {0, 1}},
+        {"two -1: table order", {{0, 1, "a", -1}, {0, 1, "b", -1}, {0, 1, "not a", 3}}, ab(1, 1), 0, {0, 1}},
+        {"written prefix does not reorder", {{0, 1, "<5> a", 0}, {0, 1, "<1> a", 1}}, ab(1, 0), 0, {0}},
+        {"none enabled", {{0, 1, "a and b", 0}, {0, 1, "not a", 0}}, ab(1, 0), -1, {}},
+        {"missing values are false", {{0, 1, "not a and not b", 0}}, {}, 0, {0}},
+    };
+    for (const row& r : rows) {
+        std::vector<transition_row> transitions{{-1, 0, "1"}};
+        transitions.insert(transitions.end(), r.outgoing.begin(), r.outgoing.end());
+        const vorn_tpen_fichier model = make_model(transitions);
+        const vorn_simulator simulator(model);
+        ASSERT_EQ(simulator.error(), "") << r.what;
+        const simulation_step step = simulator.step(0, r.values);
+        // Table indices are one past the row's, behind the initial transition.
+        EXPECT_EQ(step.transition, r.fired < 0 ? -1 : r.fired + 1) << r.what;
+        EXPECT_EQ(step.state, r.fired < 0 ? 0 : 1) << r.what;
+        std::vector<int> strongest;
+        for (int i : r.strongest)
+            strongest.push_back(i + 1);
+        EXPECT_EQ(step.strongest, strongest) << r.what;
+    }
+}
+
+TEST(Simulator, OnlyTheCurrentStatesTransitionsCount) {
+    const vorn_tpen_fichier model =
+        make_model({{-1, 0, "1"}, {1, 2, "a"}, {0, 1, "b"}, {2, 0, "a"}});
+    const vorn_simulator simulator(model);
+    EXPECT_EQ(simulator.step(0, ab(1, 0)).transition, -1);
+    EXPECT_EQ(simulator.step(0, ab(0, 1)).transition, 2);
+    EXPECT_EQ(simulator.step(1, ab(1, 0)).transition, 1);
+    EXPECT_EQ(simulator.step(2, ab(1, 0)).state, 0);
+    // A state out of range fires nothing and stays.
+    for (int state : {-1, 3, 1000}) {
+        const simulation_step step = simulator.step(state, ab(1, 1));
+        EXPECT_EQ(step.transition, -1);
+        EXPECT_EQ(step.state, state);
+    }
+}
+
+TEST(Simulator, ActionsOfTheTransitionThenOfTheStateEntered) {
+    const vorn_tpen_fichier model = make_model(
+        {{-1, 0, "1"}, {0, 1, "a", 0, {2, 0}}, {0, -1, "b", 0, {1}}, {1, 1, "a"}}, 2, {},
+        {{1}, {0, 2}});
+    const vorn_simulator simulator(model);
+    ASSERT_EQ(simulator.error(), "");
+    // Repeats kept: x0 is both the transition's and the entered state's.
+    EXPECT_EQ(simulator.step(0, ab(1, 0)).actions, (std::vector<int>{2, 0, 0, 2}));
+    // A loop enters its state again.
+    EXPECT_EQ(simulator.step(1, ab(1, 0)).actions, (std::vector<int>{0, 2}));
+    // Without a target the state stays and only the transition's actions come.
+    const simulation_step dangling = simulator.step(0, ab(0, 1));
+    EXPECT_EQ(dangling.transition, 2);
+    EXPECT_EQ(dangling.state, 0);
+    EXPECT_EQ(dangling.actions, std::vector<int>{1});
+    EXPECT_TRUE(simulator.step(0, ab(0, 0)).actions.empty());
+}
+
+TEST(Simulator, InputsLocalsAndPresAreTheVariables) {
+    declarations names;
+    names.inputs = {"go", "stop"};
+    names.locals = {"busy", "go"}; // a repeated name is one variable
+    names.pres = {"pgo"};
+    names.outputs = {"bell"};
+    const vorn_tpen_fichier model = make_model({{-1, 0, "1"},
+                                                {0, 1, "busy and not stop"},
+                                                {0, 2, "pgo", 1},
+                                                {1, 0, "bell"},
+                                                {1, 2, "not bell and unknown_name"}},
+                                               3, names);
+    const vorn_simulator simulator(model);
+    ASSERT_EQ(simulator.error(), "");
+    EXPECT_EQ(simulator.variables(), (std::vector<String>{"go", "stop", "busy", "pgo"}));
+    EXPECT_EQ(simulator.variable_index("pgo"), 3);
+    EXPECT_EQ(simulator.variable_index("bell"), -1);
+
+    EXPECT_EQ(simulator.step(0, {0, 0, 1, 0}).transition, 1); // the local
+    EXPECT_EQ(simulator.step(0, {0, 1, 1, 0}).transition, -1);
+    EXPECT_EQ(simulator.step(0, {0, 0, 0, 1}).transition, 2); // the pre
+    // Outputs and undeclared names are false whatever the values.
+    EXPECT_EQ(simulator.step(1, {1, 1, 1, 1}).transition, -1);
+    EXPECT_FALSE(simulator.enabled(4, {1, 1, 1, 1}));
+}
+
+TEST(Simulator, UnparsableReceptivitiesAreNeverEnabled) {
+    std::ostringstream messages;
+    diagnostics_redirect redirect(messages);
+    const vorn_tpen_fichier model = make_model({{-1, 0, "1"},
+                                                {0, 1, "a and"},
+                                                {0, 1, ""},
+                                                {0, 1, "a/b"},
+                                                {0, 1, "(a"},
+                                                {0, 1, "<0> a"},
+                                                {0, 2, "1", 9}});
+    const vorn_simulator simulator(model);
+    ASSERT_EQ(simulator.error(), "");
+    EXPECT_EQ(simulator.unparsable(), (std::vector<int>{1, 2, 3, 4, 5}));
+    // Every one of them would be stronger than the last transition.
+    const simulation_step step = simulator.step(0, ab(1, 1));
+    EXPECT_EQ(step.transition, 6);
+    EXPECT_EQ(step.strongest, std::vector<int>{6});
+    // The parser spoke once per bad text at construction (the empty text
+    // silently), and stepping adds nothing.
+    const String said = messages.str();
+    EXPECT_NE(said.find("\"a and\""), String::npos);
+    EXPECT_NE(said.find("\"a/b\": / char detection!"), String::npos);
+    EXPECT_NE(said.find("\"(a\": bad parenthesing!"), String::npos);
+    simulator.step(0, ab(1, 1));
+    EXPECT_EQ(messages.str(), said);
+}
+
+} // namespace
