@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_view_commands(app);
     vorn_cli::add_expr_commands(app);
     vorn_cli::add_translate_commands(app);
+    vorn_cli::add_paths_commands(app);
 
     try {
         app.parse(argc, argv);
