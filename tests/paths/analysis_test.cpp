@@ -114,8 +114,9 @@ TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
                 if (at.transition_reached[t])
                     first = d;
             }
-            if (first > 0 || c.transition_first_diameter[t] <= 8)
+            if (first > 0 || c.transition_first_diameter[t] <= 8) {
                 EXPECT_EQ(c.transition_first_diameter[t], first) << "transition " << t;
+            }
         }
     }
 }
@@ -230,9 +231,10 @@ TEST(PathAnalysis, InputsFireTheStepAndNoStrongerSibling) {
                 if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
                     continue;
                 const int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
-                if (pu >= 0 && (pt == -1 || pu < pt))
+                if (pu >= 0 && (pt == -1 || pu < pt)) {
                     EXPECT_FALSE(holds(table[u].ma_receptivite(), in.values))
                         << "stronger sibling " << table[u].ma_receptivite();
+                }
             }
         }
     }
@@ -247,7 +249,8 @@ TEST(PathAnalysis, InputsReasons) {
     EXPECT_EQ(finder.inputs(2).reason,
               "a stronger-priority transition of the state fires whenever this one could");
     EXPECT_EQ(finder.inputs(3).reason, "the receptivity does not parse");
-    EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true");
+    EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true (a name that is no input, "
+                                        "local or pre reads as false)");
     EXPECT_EQ(finder.inputs(0).reason, "the transition leaves no state");
 }
 
@@ -291,8 +294,9 @@ TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
             }
             EXPECT_EQ(steps, suite.steps);
             if (kind == cover_kind::states) {
-                if (!suite.paths.empty())
+                if (!suite.paths.empty()) {
                     EXPECT_EQ(covered_states, states);
+                }
                 EXPECT_EQ(suite.elements, static_cast<long long>(states.size()));
             } else {
                 EXPECT_EQ(covered_transitions, transitions);

@@ -89,7 +89,8 @@ void input_finder::solve_state(int s) {
     for (std::size_t k = 0; k < parsed.size(); ++k) {
         transition_inputs& result = found_[parsed[k]];
         if (m.Bdd_is_tautology(raw[k], 0)) {
-            result.reason = "the receptivity is never true";
+            result.reason = "the receptivity is never true (a name that is no input, local or pre "
+                            "reads as false)";
             continue;
         }
         if (m.Bdd_is_tautology(effective[k], 0)) {
