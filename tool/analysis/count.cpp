@@ -148,8 +148,14 @@ bool run_pass(const std::vector<state_exits>& exits, int initial,
                     next_count[d] = 0;
                     next_bytes[d] = 0;
                 }
-                mpz_addmul_ui(next_count[d].get_mpz_t(), c.get_mpz_t(), k.count);
-                mpz_addmul_ui(next_bytes[d].get_mpz_t(), b.get_mpz_t(), k.count);
+                // Most continuations are single transitions: a plain addition is cheaper.
+                if (k.count == 1) {
+                    mpz_add(next_count[d].get_mpz_t(), next_count[d].get_mpz_t(), c.get_mpz_t());
+                    mpz_add(next_bytes[d].get_mpz_t(), next_bytes[d].get_mpz_t(), b.get_mpz_t());
+                } else {
+                    mpz_addmul_ui(next_count[d].get_mpz_t(), c.get_mpz_t(), k.count);
+                    mpz_addmul_ui(next_bytes[d].get_mpz_t(), b.get_mpz_t(), k.count);
+                }
                 mpz_addmul_ui(next_bytes[d].get_mpz_t(), c.get_mpz_t(), k.line_bytes);
             }
         }
