@@ -17,8 +17,8 @@ namespace {
 vorn_tpen_fichier make_model(const std::vector<std::vector<int>>& targets) {
     String name = "bench";
     std::list<String> actions{"act"};
-    vorn_tpen_fichier model(&name, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, &actions);
+    vorn_tpen_fichier model(&name, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, &actions);
     std::list<vorn_tpen_etat> etats;
     for (std::size_t s = 0; s < targets.size(); ++s) {
         String state = "s" + std::to_string(s);
@@ -54,8 +54,8 @@ void count_bench(const char* label, const std::vector<std::vector<int>>& targets
     for (const auto& t : targets)
         transitions += t.size();
     std::printf("%-34s %6zu states %6zu transitions  diameter %6d  %8.3f s  %s, %zu digits\n",
-                label, targets.size(), transitions, diameter, took, done ? "counted" : reason.c_str(),
-                done ? count.paths().get_str().size() : 0);
+                label, targets.size(), transitions, diameter, took,
+                done ? "counted" : reason.c_str(), done ? count.paths().get_str().size() : 0);
 }
 
 void suite_table() {
@@ -86,8 +86,8 @@ void suite_table() {
             ++rows;
             over += ratio > 1.3;
             std::printf("%-6d %-12s %8lld %8lld %8lld %7.2f\n", m,
-                        kind == cover_kind::states ? "states" : "transitions", suite.steps,
-                        optimum, suite.lower_bound_steps, ratio);
+                        kind == cover_kind::states ? "states" : "transitions", suite.steps, optimum,
+                        suite.lower_bound_steps, ratio);
         }
     }
     std::printf("rows %d, mean ratio %.3f, worst %.3f, above 1.3: %d\n", rows,

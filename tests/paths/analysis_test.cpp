@@ -52,8 +52,8 @@ String rendered(const analysed_model& a, int diameter, bool noloop) {
     String text;
     walk_paths(a.graph, a.initial_state, diameter, noloop,
                [&](std::int64_t number, bool complete, const std::vector<int>& path) {
-                   text += (complete ? "PATH: " : "PATH (incomplete): ") +
-                           std::to_string(number) + "\n";
+                   text += (complete ? "PATH: " : "PATH (incomplete): ") + std::to_string(number) +
+                           "\n";
                    for (int t : path)
                        text += a.graph.line[t];
                    text += "------------------------------------------------\n";
@@ -242,15 +242,15 @@ TEST(PathAnalysis, InputsFireTheStepAndNoStrongerSibling) {
 
 TEST(PathAnalysis, InputsReasons) {
     vorn_tpen_fichier model = make_model(
-        {{}, {}}, {{-1, 0, "1"}, {0, 1, "a", 1}, {0, 1, "a and b", 2}, {0, 0, "a and", 0},
-                   {0, 0, "0", 0}});
+        {{}, {}},
+        {{-1, 0, "1"}, {0, 1, "a", 1}, {0, 1, "a and b", 2}, {0, 0, "a and", 0}, {0, 0, "0", 0}});
     input_finder finder(model);
     EXPECT_TRUE(finder.inputs(1).found);
     EXPECT_EQ(finder.inputs(2).reason,
               "a stronger-priority transition of the state fires whenever this one could");
     EXPECT_EQ(finder.inputs(3).reason, "the receptivity does not parse");
     EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true (a name that is no input, "
-                                        "local or pre reads as false)");
+                                       "local or pre reads as false)");
     EXPECT_EQ(finder.inputs(0).reason, "the transition leaves no state");
 }
 

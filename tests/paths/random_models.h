@@ -27,8 +27,8 @@ inline vorn_tpen_fichier make_model(const std::vector<std::list<int>>& state_act
     std::list<vorn_declaration_variables> inputs{{String("bool"), String("a")},
                                                  {String("bool"), String("b")}};
     std::list<vorn_declaration_pres> pres{{String("pa"), String("a"), String("0")}};
-    vorn_tpen_fichier model(&name, 0, nullptr, &inputs, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, &pres, &actions);
+    vorn_tpen_fichier model(&name, 0, nullptr, &inputs, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, &pres, &actions);
     std::list<vorn_tpen_etat> etats;
     int k = 0;
     for (const std::list<int>& a : state_actions) {
@@ -47,9 +47,9 @@ inline vorn_tpen_fichier make_model(const std::vector<std::list<int>>& state_act
 /// A random model of 1 to max_states states; some transitions have no target,
 /// some states no exit, receptivities and priorities vary.
 inline vorn_tpen_fichier random_model(std::mt19937& rng, int max_states = 5) {
-    static const char* receptivities[] = {"a",      "not a", "b",       "a and b", "1",
-                                          "a or b", "not b", "0",       "pa and not a",
-                                          "a xor b", "(a",   "<2> b"};
+    static const char* receptivities[] = {"a",      "not a", "b", "a and b",      "1",
+                                          "a or b", "not b", "0", "pa and not a", "a xor b",
+                                          "(a",     "<2> b"};
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const int states = 1 + pick(max_states);
     std::vector<std::list<int>> state_actions(static_cast<std::size_t>(states));
@@ -65,8 +65,8 @@ inline vorn_tpen_fichier random_model(std::mt19937& rng, int max_states = 5) {
             transitions.push_back({-1, pick(states), "1"});
             continue;
         }
-        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states),
-                         receptivities[pick(12)], pick(4) - 1};
+        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states), receptivities[pick(12)],
+                         pick(4) - 1};
         for (int j = pick(3); j > 0; --j)
             t.actions.push_back(pick(2));
         transitions.push_back(t);

@@ -19,17 +19,17 @@ constexpr double bit_budget = 8.0e9;
 /// Transitions from one state into one other, where the path goes on.
 struct continuation {
     int target;
-    unsigned long count;        ///< parallel transitions
-    unsigned long line_bytes;   ///< their lines, summed
+    unsigned long count;      ///< parallel transitions
+    unsigned long line_bytes; ///< their lines, summed
 };
 
 /// What the transitions of one state do to a path that arrives there.
 struct state_exits {
-    unsigned long count = 0;          ///< all outgoing transitions
-    unsigned long line_bytes = 0;     ///< their lines, summed
-    unsigned long dead = 0;           ///< those entering a state without exits
+    unsigned long count = 0;      ///< all outgoing transitions
+    unsigned long line_bytes = 0; ///< their lines, summed
+    unsigned long dead = 0;       ///< those entering a state without exits
     unsigned long dead_line_bytes = 0;
-    std::vector<continuation> next;   ///< those after which the path is extended
+    std::vector<continuation> next; ///< those after which the path is extended
 };
 
 std::vector<state_exits> exits_of(const path_graph& graph, bool noloop) {
@@ -99,9 +99,8 @@ struct pass_result {
     bool unfinished = false;
 };
 
-bool run_pass(const std::vector<state_exits>& exits, int initial,
-              long long diameter, const std::vector<char>& keep, long long max_steps,
-              pass_result& r) {
+bool run_pass(const std::vector<state_exits>& exits, int initial, long long diameter,
+              const std::vector<char>& keep, long long max_steps, pass_result& r) {
     const std::size_t n = exits.size();
     // count[s]: written prefixes that will be extended from s; bytes[s]: their lines.
     std::vector<mpz_class> count(n), bytes(n), next_count(n), next_bytes(n);

@@ -9,7 +9,7 @@
 
 /// The figures of one walkforge run.
 struct path_count {
-    bool infinite = false;            ///< a cycle keeps paths growing: paths, complete and bytes are infinite
+    bool infinite = false; ///< a cycle keeps paths growing: paths, complete and bytes are infinite
     bool infinite_incomplete = false; ///< infinitely many paths end in a state without exits
     mpz_class complete;               ///< paths written as "PATH: n"
     mpz_class incomplete;             ///< paths written as "PATH (incomplete): n"

@@ -15,9 +15,9 @@ class vorn_tpen_fichier;
 
 /// The inputs found for one transition.
 struct transition_inputs {
-    bool found = false;                         ///< false: see reason
+    bool found = false;                          ///< false: see reason
     std::vector<std::pair<String, bool>> values; ///< every variable, in declaration order
-    String reason;                              ///< why there is no assignment
+    String reason;                               ///< why there is no assignment
 };
 
 /// Finds inputs for transitions of one model, one state at a time, and keeps them.

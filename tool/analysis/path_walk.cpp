@@ -4,9 +4,11 @@
 
 using nlohmann::ordered_json;
 
-std::int64_t walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
-                        const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit) {
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || is_dead_end(graph, initial_state))
+std::int64_t
+walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
+           const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit) {
+    if (initial_state < 0 || initial_state >= graph.nbr_etats() ||
+        is_dead_end(graph, initial_state))
         return 0;
     // Level k runs through the successors of the state the first k transitions reach,
     // in the order walkforge takes them.

@@ -13,8 +13,9 @@
 /// Calls `visit(number, complete, transitions)` for every path walkforge writes
 /// for these settings, in its order; stops early when visit returns false.
 /// Returns the number of paths visited.
-std::int64_t walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
-                        const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit);
+std::int64_t
+walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
+           const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit);
 
 /// One step of a path: transition t with its states, receptivity, actions and inputs.
 nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t);

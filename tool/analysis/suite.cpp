@@ -201,7 +201,9 @@ long long optimal_suite_steps(const analysed_model& model, cover_kind kind, int 
     const std::uint32_t all = bits == 32 ? ~0u : (1u << bits) - 1;
     // Nodes (state + 1, covered set); state 0 stands for a path that has ended.
     const std::size_t places = static_cast<std::size_t>(g.nbr_etats()) + 1;
-    auto key = [&](int place, std::uint32_t mask) { return static_cast<std::size_t>(mask) * places + place; };
+    auto key = [&](int place, std::uint32_t mask) {
+        return static_cast<std::size_t>(mask) * places + place;
+    };
     std::vector<long long> best(places << bits, -1);
     std::deque<std::pair<int, std::uint32_t>> work;
     // 0-1 search: a step costs 1, starting a new path from the initial state 0.

@@ -135,7 +135,8 @@ int run_count(const walk_options& o) {
 std::string percent(std::size_t part, std::size_t whole) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%",
-                  whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+                  whole == 0 ? 100.0
+                             : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
     return text;
 }
 
@@ -183,8 +184,8 @@ int run_coverage(const walk_options& o) {
                     item["name"] = latin1_to_utf8(state_name(i));
                 else
                     item["receptivity"] = latin1_to_utf8(receptivity(i));
-                const long long first = state ? c.state_first_diameter[i]
-                                              : c.transition_first_diameter[i];
+                const long long first =
+                    state ? c.state_first_diameter[i] : c.transition_first_diameter[i];
                 item["first_diameter"] = first < 0 ? json("never") : json(first);
                 items.push_back(item);
             }
@@ -208,14 +209,14 @@ int run_coverage(const walk_options& o) {
     } else {
         auto lines = [&](const std::vector<int>& ids, bool state) {
             for (int i : ids) {
-                const long long first = state ? c.state_first_diameter[i]
-                                               : c.transition_first_diameter[i];
+                const long long first =
+                    state ? c.state_first_diameter[i] : c.transition_first_diameter[i];
                 std::cout << "  " << i << " \"" << (state ? state_name(i) : receptivity(i))
                           << "\" first reached at diameter " << first_text(first) << "\n";
             }
         };
-        std::cout << "states reached: " << states_in.size() << " of " << all_states.size()
-                  << " (" << percent(states_in.size(), all_states.size()) << ")\n";
+        std::cout << "states reached: " << states_in.size() << " of " << all_states.size() << " ("
+                  << percent(states_in.size(), all_states.size()) << ")\n";
         lines(states_in, true);
         std::cout << "states never reached: " << states_out.size() << "\n";
         lines(states_out, true);
@@ -284,12 +285,10 @@ int run_suite(const suite_options& o) {
             paths.push_back(path_json(*loaded, finder, ++number, complete, path));
         }
         out["paths"] = paths;
-        out["summary"] = {{"paths", suite.paths.size()},
-                          {"steps", suite.steps},
-                          {"elements", suite.elements},
-                          {"longest_shortest_path", suite.longest_shortest},
-                          {"lower_bound_paths", lower_paths},
-                          {"lower_bound_steps", suite.lower_bound_steps}};
+        out["summary"] = {
+            {"paths", suite.paths.size()},      {"steps", suite.steps},
+            {"elements", suite.elements},       {"longest_shortest_path", suite.longest_shortest},
+            {"lower_bound_paths", lower_paths}, {"lower_bound_steps", suite.lower_bound_steps}};
         std::cout << out.dump() << "\n";
     } else {
         std::int64_t number = 0;
@@ -328,26 +327,25 @@ void add_paths_commands(CLI::App& app) {
     static CLI::App* count = nullptr;
     static CLI::App* coverage = nullptr;
     count = add_command(app, "count",
-                                  "How many paths walkforge writes for MODEL DIAMETER, and how "
-                                  "many bytes, without writing them.\n"
-                                  "Example: vorn count lift.vorn 10",
-                                  [] {
-                                      return read_extras(count, count_options, "count")
-                                                 ? run_count(count_options)
-                                                 : bad_usage;
-                                  });
+                        "How many paths walkforge writes for MODEL DIAMETER, and how "
+                        "many bytes, without writing them.\n"
+                        "Example: vorn count lift.vorn 10",
+                        [] {
+                            return read_extras(count, count_options, "count")
+                                       ? run_count(count_options)
+                                       : bad_usage;
+                        });
     add_walk_arguments(count, count_options);
 
-    coverage =
-        add_command(app, "coverage",
-                    "The states and transitions the paths of MODEL DIAMETER reach and never "
-                    "reach, and the smallest diameter reaching each.\n"
-                    "Example: vorn coverage lift.vorn 3 -noloop",
-                    [] {
-                        return read_extras(coverage, coverage_options, "coverage")
-                                   ? run_coverage(coverage_options)
-                                   : bad_usage;
-                    });
+    coverage = add_command(app, "coverage",
+                           "The states and transitions the paths of MODEL DIAMETER reach and never "
+                           "reach, and the smallest diameter reaching each.\n"
+                           "Example: vorn coverage lift.vorn 3 -noloop",
+                           [] {
+                               return read_extras(coverage, coverage_options, "coverage")
+                                          ? run_coverage(coverage_options)
+                                          : bad_usage;
+                           });
     add_walk_arguments(coverage, coverage_options);
 
     static walk_options paths_options;
