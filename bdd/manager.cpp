@@ -13,6 +13,7 @@ using bdd_detail::edge;
 namespace {
 
 constexpr std::size_t initial_buckets = 1u << 12;
+constexpr std::size_t max_cache_entries = 1u << 20;
 
 std::size_t mix(std::uint64_t x) {
     x ^= x >> 33;
@@ -125,8 +126,10 @@ void bddpp_manager::grow_table() {
             n = next;
         }
     }
-    if (cache_.size() < buckets_.size() / 2)
-        cache_resize(buckets_.size() / 2);
+    // The computed table follows the unique table up to a million entries
+    // (32 MiB): past that, more entries cost more memory than they save work.
+    if (cache_.size() < buckets_.size() / 2 && cache_.size() < max_cache_entries)
+        cache_resize(std::min(buckets_.size() / 2, max_cache_entries));
 }
 
 void bddpp_manager::table_insert(bdd_node* n) {

@@ -168,8 +168,62 @@ class vorn_tpen_fichier {
     // upper target say which target to link. Each group keeps to its block.
 
     // ---- Editing and geometry (model/editing.cpp, model/geometry.cpp) ----
+    /// Puts a state "bootstate" between the initial transitions and the
+    /// state they entered, linked to it by a transition of receptivity "1".
+    /// Ends the process with status 1 on a model that is not a basic
+    /// automaton or has no initial transition.
+    void add_bootstate();
+    /// Deletes state s and every transition entering or leaving it, then
+    /// renumbers the later states; reports an identifier out of range.
+    void sup_etat(int s);
+    /// Deletes transition t and renumbers the later ones; reports an
+    /// identifier out of range.
+    void sup_transition(int t);
+    /// Deletes output o (nothing refers to outputs by index); silent when o
+    /// is out of range.
+    void sup_output(int o);
+    /// Deletes action a and renumbers the later ones everywhere. References to
+    /// a itself then name the action that took its place (dropped when none
+    /// did); silent when a is out of range.
+    void sup_action(int a);
+    /// Deletes the actions that no state and no transition emits.
+    void internal_raj_actions();
+    /// Copies v over transition t when it has the same source and target.
+    void replace_transition(int t, vorn_tpen_transition& v);
+    /// Replaces the action identifier ancien by nouveau in every state and transition.
+    void replace_action(int ancien, int nouveau);
+    /// States that no transition leaves, in increasing order.
+    std::list<int> liste_etats_puits() const;
+    /// Sources of the transitions entering s, in the order of its pre list.
+    std::list<int> ident_etats_pre(int s) const;
+    /// Targets of the transitions leaving s, in the order of its post list.
+    std::list<int> ident_etats_post(int s) const;
+    /// Largest state x (at least 0) plus 10.
+    double largueur_max() const;
+    /// Largest state y (at least 0).
+    double hauteur_max() const;
+    /// Right edge of each connected component's drawing, in component order.
+    std::list<double> SC_xmax() const;
+    /// Bottom edge of each connected component's drawing, in component order.
+    std::list<double> SC_ymax() const;
+    /// Left edge of each connected component's drawing, in component order.
+    std::list<double> SC_xmin() const;
+    /// Top edge of each connected component's drawing, in component order.
+    std::list<double> SC_ymin() const;
+    /// Spreads the self-loops of state s evenly around it (not a modification).
+    void homogenise_boucles_etat(int s);
 
     // ---- Writer, table report and dumps (model/writer.cpp, model/report.cpp) ----
+    /// Writes the model to the named file under the given module name, in the
+    /// newest header form. Nothing is written for a model without a kind, and
+    /// a file that cannot be written is not reported (callers that must know
+    /// use the stream form).
+    void put_vorn(const String& nom_fichier, const String& nom_module) const;
+    /// Writes the model file text to the stream; nothing for a model without a
+    /// kind. The stream's state tells whether every byte was written.
+    void put_vorn(std::ostream& out, const String& nom_module) const;
+    /// Writes the French table report of the whole model.
+    void put(std::ostream& out) const;
 
     // ---- XFig drawing (model/xfig.cpp) ----
     /// Writes the drawing as an XFig 3.2 file (truncated first; a file that

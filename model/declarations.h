@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <string_view>
 #include <utility>
 
 #include "util/Stringpp.h"
@@ -30,6 +31,8 @@ class vorn_declaration_variables {
     /// Light Esterel text: name, then ": " and the type unless it is "pure"
     /// (defined in wf_model_translate).
     void put_le(std::ostream& out) const;
+    /// Writes the model file entry "name: type" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String typev_ = "?";
@@ -61,6 +64,8 @@ class vorn_declaration_pres {
     /// Light Esterel text "pre : actual" or "pre : actual $ initial" (defined
     /// in wf_model_translate).
     void put_le(std::ostream& out) const;
+    /// Writes the model file entry "pre actual initial" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String prename_;
@@ -95,6 +100,9 @@ class vorn_declaration_progs {
 
     /// Light Esterel text "\"path\": file: module" (defined in wf_model_translate).
     void put_le(std::ostream& out) const;
+    /// Writes the model file entry of the program, its signal sections
+    /// included; each of its lines ends with a line break.
+    void put_vorn(std::ostream& out) const;
 
   private:
     String nom_module_ = "?";
@@ -128,6 +136,8 @@ class vorn_declaration_functions {
 
     /// Esterel text "name(argument,...): result" (defined in wf_model_translate).
     void put_strl5(std::ostream& out) const;
+    /// Writes the model file entry "result name(arg,arg)" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String name_ = "?";
@@ -170,9 +180,23 @@ class vorn_declaration_constants {
     /// name and the non-empty values; without type or name, nothing but a line
     /// on standard error (defined in wf_model_translate).
     void put_le(std::ostream& out) const;
+    /// Writes the model file entry: type, name and each non-empty value with
+    /// its target keyword (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String typev_ = "?";
     String name_ = "?";
     String values_[nb_values];
 };
+
+// One-line dumps for people (no line break); nothing reads them back.
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_constants& constant);
+std::ostream& operator<<(std::ostream& out, vorn_declaration_functions& function);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_progs& prog);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_variables& variable);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_pres& pre);
+
+/// Whether the text reads back from a model file as one word: letters, digits
+/// and "_", not digits alone (those read as a number).
+bool vorn_scans_as_word(std::string_view text);

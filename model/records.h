@@ -11,6 +11,8 @@
 #include "model/declarations.h"
 #include "util/Stringpp.h"
 
+class vorn_tpen_fichier;
+
 /// Sixteen capital letters from the library's own pseudo-random sequence,
 /// never seeded, so the names are the same run after run.
 String vorn_norm_genere_nom();
@@ -108,6 +110,9 @@ class vorn_tpen_etat {
     /// ended; `actions` is the action table.
     void put_xfig(std::ostream& out, std::span<const vorn_declaration_progs> progs,
                   std::span<const String> actions) const;
+    /// Writes the state's model file entry (no line break); the owning model
+    /// is not consulted.
+    void put_vorn(std::ostream& out, const vorn_tpen_fichier& owner) const;
 
   private:
     // The container refills the derived pre and post lists in bulk.
@@ -188,6 +193,34 @@ class vorn_tpen_transition {
     /// `actions` is the action table.
     void put_xfig(std::ostream& out, std::span<const vorn_tpen_etat> etats,
                   std::span<const String> actions) const;
+    /// Writes the transition's model file entry (no line break); the kind is
+    /// written only for model kinds 2 and 3.
+    void put_vorn(std::ostream& out, int modele) const;
+
+    // Drawing geometry (model/geometry.cpp).
+    /// Right edge of the drawing: points and receptivity label.
+    double posxmax() const;
+    /// Bottom edge of the drawing: points and receptivity label.
+    double posymax() const;
+    /// Left edge of the drawing: points and receptivity label.
+    double posxmin() const;
+    /// Top edge of the drawing: points and receptivity label.
+    double posymin() const;
+    /// Sets point i (from 0); reports a point that does not exist.
+    void modif_coords_point(int i, double x, double y);
+    /// Moves the first point, if any.
+    void modif_coords_premier_point(double dx, double dy);
+    /// Moves the last point, if any.
+    void modif_coords_dernier_point(double dx, double dy);
+    /// Sets the label position.
+    void modif_coords_condition(double x, double y);
+    /// Moves every point and the label.
+    void translation_points(double dx, double dy);
+    /// Spaces the points evenly on the line between source and target (looked
+    /// up in etats) and puts the label beside its middle.
+    void aligne_points(const vorn_tpen_etat* etats);
+    /// Appends a point while the transition has fewer than two.
+    void add_point(double x, double y);
 
   private:
     int type_ = 1;
@@ -200,3 +233,9 @@ class vorn_tpen_transition {
     int amont_ = -1;
     int aval_ = -1;
 };
+
+/// One-line dump "ident renaming " for people; no line break.
+std::ostream& operator<<(std::ostream& out, const vorn_run_instance& run);
+/// One-line dump of a state with its derived lists for people; a line break
+/// only before its action table.
+std::ostream& operator<<(std::ostream& out, const vorn_tpen_etat& etat);

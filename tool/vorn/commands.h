@@ -15,6 +15,7 @@ void add_model_file_commands(CLI::App& app); // write, report (model_file_comman
 void add_view_commands(CLI::App& app);       // view, tables (view_commands.cpp)
 void add_expr_commands(CLI::App& app); // expr (expr_commands.cpp)
 void add_translate_commands(CLI::App& app); // esterel, le, xfig, picture (translate_commands.cpp)
+void add_edit_commands(CLI::App& app);       // edit, sinks (edit_commands.cpp)
 void add_paths_commands(CLI::App& app); // count, coverage, paths, suite (paths_commands.cpp)
 
 } // namespace vorn_cli

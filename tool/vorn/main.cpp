@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     CLI::App app{"vorn: write, report, check, translate, draw, view, simulate and count "
                  "automaton models (.vorn files).\n"
                  "Exit status: 0 success, 1 a model not loaded, an output not written or a "
-                 "check failed, 2 bad usage."};
+                 "check failed, 2 bad usage.",
+                 "vorn"};
     app.set_version_flag("--version", "vorn " + std::string(walkforge_version_text));
     app.require_subcommand(1);
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_view_commands(app);
     vorn_cli::add_expr_commands(app);
     vorn_cli::add_translate_commands(app);
+    vorn_cli::add_edit_commands(app);
     vorn_cli::add_paths_commands(app);
 
     try {
