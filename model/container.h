@@ -159,6 +159,10 @@ class vorn_tpen_fichier {
     // Pres.
     /// Appends a pre declaration.
     void add_fin_pre(const vorn_declaration_pres& pre);
+    /// Number of pre declarations.
+    int nbr_pres() const { return static_cast<int>(pres_.size()); }
+    /// The pre declarations, in file order (read only).
+    const vorn_declaration_pres* ma_table_pres() const { return table_of(pres_); }
 
     // States.
     /// Number of states.

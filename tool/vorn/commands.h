@@ -17,5 +17,6 @@ void add_expr_commands(CLI::App& app); // expr (expr_commands.cpp)
 void add_translate_commands(CLI::App& app); // esterel, le, xfig, picture (translate_commands.cpp)
 void add_edit_commands(CLI::App& app);       // edit, sinks (edit_commands.cpp)
 void add_simulate_commands(CLI::App& app);   // simulate (simulate_commands.cpp)
+void add_paths_commands(CLI::App& app); // count, coverage, paths, suite (paths_commands.cpp)
 
 } // namespace vorn_cli

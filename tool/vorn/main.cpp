@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_translate_commands(app);
     vorn_cli::add_edit_commands(app);
     vorn_cli::add_simulate_commands(app);
+    vorn_cli::add_paths_commands(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,316 @@
+// The path analyses against walkforge's own enumeration, on random models.
+
+#include "random_models.h"
+
+#include "bdd/bddpp.h"
+#include "tool/analysis/count.h"
+#include "tool/analysis/coverage.h"
+#include "tool/analysis/path_inputs.h"
+#include "tool/analysis/path_walk.h"
+#include "tool/analysis/suite.h"
+#include "tool/path_output.h"
+#include "util/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace paths_test {
+namespace {
+
+struct walkforge_run {
+    String text;
+    std::vector<char> reached;
+};
+
+/// What walkforge's enumeration writes for these settings.
+walkforge_run run_walkforge(const analysed_model& a, int diameter, bool noloop) {
+    walkforge_run run;
+    std::FILE* file = std::tmpfile();
+    {
+        path_output out(fileno(file));
+        enumeration_options options;
+        options.diameter = diameter;
+        options.noloop = noloop;
+        options.reached = &run.reached;
+        enumerate_paths(a.graph, a.initial_state, options, out);
+    }
+    std::fflush(file);
+    std::rewind(file);
+    char block[4096];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+        run.text.append(block, n);
+    std::fclose(file);
+    return run;
+}
+
+/// The report written from walk_paths' paths with walkforge's lines.
+String rendered(const analysed_model& a, int diameter, bool noloop) {
+    String text;
+    walk_paths(a.graph, a.initial_state, diameter, noloop,
+               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
+                   text += (complete ? "PATH: " : "PATH (incomplete): ") + std::to_string(number) +
+                           "\n";
+                   for (int t : path)
+                       text += a.graph.line[t];
+                   text += "------------------------------------------------\n";
+                   return true;
+               });
+    return text;
+}
+
+std::size_t occurrences(const String& text, const String& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != String::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// Counts, bytes, coverage and the path order against walkforge on random
+// models, diameters and -noloop.
+TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
+    std::mt19937 rng(20240519);
+    int cases = 0;
+    while (cases < 300) {
+        vorn_tpen_fichier model = random_model(rng);
+        analysed_model a = analyse(model);
+        if (a.initial_state < 0)
+            continue;
+        const int diameter = 1 + static_cast<int>(rng() % 7);
+        const bool noloop = rng() % 2 == 0;
+        ++cases;
+        SCOPED_TRACE("case " + std::to_string(cases) + " diameter " + std::to_string(diameter) +
+                     (noloop ? " -noloop" : ""));
+        const walkforge_run run = run_walkforge(a, diameter, noloop);
+
+        path_count count;
+        String reason;
+        ASSERT_TRUE(count_paths(a, diameter, noloop, count, reason));
+        ASSERT_FALSE(count.infinite);
+        EXPECT_EQ(count.bytes, run.text.size());
+        EXPECT_EQ(count.complete, occurrences(run.text, "PATH: "));
+        EXPECT_EQ(count.incomplete, occurrences(run.text, "PATH (incomplete): "));
+
+        EXPECT_EQ(rendered(a, diameter, noloop), run.text);
+
+        const path_coverage c = cover_paths(a, diameter, noloop);
+        EXPECT_EQ(c.state_reached, run.reached);
+        std::vector<char> seen(a.graph.target.size(), 0);
+        walk_paths(a.graph, a.initial_state, diameter, noloop,
+                   [&](std::int64_t, bool, const std::vector<int>& path) {
+                       for (int t : path)
+                           seen[t] = 1;
+                       return true;
+                   });
+        EXPECT_EQ(c.transition_reached, seen);
+        // The first diameter of a transition is the smallest one whose paths hold it.
+        for (std::size_t t = 0; t < seen.size(); ++t) {
+            long long first = -1;
+            for (int d = 1; d <= 8 && first < 0; ++d) {
+                const path_coverage at = cover_paths(a, d, noloop);
+                if (at.transition_reached[t])
+                    first = d;
+            }
+            if (first > 0 || c.transition_first_diameter[t] <= 8) {
+                EXPECT_EQ(c.transition_first_diameter[t], first) << "transition " << t;
+            }
+        }
+    }
+}
+
+// Large and "inf" diameters: a reachable cycle makes the counts infinite, and the
+// coverage still ends; without one, inf counts what walkforge writes.
+TEST(PathAnalysis, InfiniteAndLongDiameters) {
+    // 0 -a-> 1, 1 -b-> 1 (loop), 1 -c-> 2 (dead end), 0 -d-> 3 without exits.
+    const std::vector<std::list<int>> states{{}, {0}, {}, {}};
+    vorn_tpen_fichier looping = make_model(
+        states, {{-1, 0, "1"}, {0, 1, "a"}, {1, 1, "b"}, {1, 2, "a", 0, {1}}, {0, 3, "b"}});
+    analysed_model a = analyse(looping);
+    path_count count;
+    String reason;
+    ASSERT_TRUE(count_paths(a, infinite_diameter, false, count, reason));
+    EXPECT_TRUE(count.infinite);
+    EXPECT_TRUE(count.infinite_incomplete);
+    // Under -noloop the loop ends paths, so inf writes a finite report.
+    ASSERT_TRUE(count_paths(a, infinite_diameter, true, count, reason));
+    EXPECT_FALSE(count.infinite);
+    const walkforge_run run = run_walkforge(a, infinite_diameter, true);
+    EXPECT_EQ(count.bytes, run.text.size());
+    EXPECT_EQ(count.paths(), 2);
+
+    // The loop feeds no dead end: infinitely many paths, finitely many incomplete.
+    vorn_tpen_fichier spinning =
+        make_model(states, {{-1, 0, "1"}, {0, 1, "a"}, {1, 1, "b"}, {0, 3, "b"}});
+    ASSERT_TRUE(count_paths(analyse(spinning), infinite_diameter, false, count, reason));
+    EXPECT_TRUE(count.infinite);
+    EXPECT_FALSE(count.infinite_incomplete);
+    EXPECT_EQ(count.incomplete, 1);
+
+    // A two-state cycle at a large diameter: one path, every element reached.
+    vorn_tpen_fichier ring = make_model({{}, {}}, {{-1, 0, "1"}, {0, 1, "a"}, {1, 0, "b"}});
+    analysed_model r = analyse(ring);
+    ASSERT_TRUE(count_paths(r, 1000001, false, count, reason));
+    EXPECT_EQ(count.complete, 1);
+    EXPECT_EQ(count.bytes, String("PATH: 1\n").size() + 500001 * 4 + 500000 * 4 + 49);
+    const path_coverage c = cover_paths(r, infinite_diameter, false);
+    EXPECT_EQ(c.transition_reached, (std::vector<char>{0, 1, 1}));
+    EXPECT_EQ(c.diameter_for_all, 2);
+}
+
+TEST(PathAnalysis, DigitsOfTheNumbering) {
+    EXPECT_EQ(digits_up_to(0), 0);
+    EXPECT_EQ(digits_up_to(9), 9);
+    EXPECT_EQ(digits_up_to(10), 11);
+    EXPECT_EQ(digits_up_to(1000), 9 + 180 + 2700 + 4);
+}
+
+/// Value of `text` under the assignment, parsed as walkforge's models are.
+bool holds(const String& text, const std::vector<std::pair<String, bool>>& values) {
+    bddpp_manager m;
+    for (const auto& [name, value] : values)
+        m.New_var_last(name);
+    std::ostringstream quiet;
+    diagnostics_redirect redirect(quiet);
+    int error = 1, prefix = 0;
+    bdd f = m.Parse_expression(text, &prefix, &error);
+    if (error != 0)
+        return false;
+    std::vector<int> literal(values.size() + 1, 2);
+    for (const auto& [name, value] : values)
+        literal[static_cast<std::size_t>(m.Index_var_by_name(name))] = value ? 1 : 0;
+    return m.Bdd_eval_for_literal(f, literal.data()) == 1;
+}
+
+/// Whether some assignment makes t fire and no stronger sibling fire.
+bool some_inputs_exist(const vorn_tpen_fichier& model, int t, const std::vector<String>& names) {
+    const vorn_tpen_transition* table = model.ma_table_transitions();
+    for (unsigned bits = 0; bits < (1u << names.size()); ++bits) {
+        std::vector<std::pair<String, bool>> values;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            values.emplace_back(names[i], (bits >> i) & 1);
+        if (!holds(table[t].ma_receptivite(), values))
+            continue;
+        bool blocked = false;
+        for (int u = 0; u < model.nbr_transitions(); ++u) {
+            if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
+                continue;
+            int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
+            const bool stronger = pu >= 0 && (pt == -1 ? true : pu < pt);
+            blocked = blocked || (stronger && holds(table[u].ma_receptivite(), values));
+        }
+        if (!blocked)
+            return true;
+    }
+    return false;
+}
+
+// Every assignment makes its transition fire and no stronger sibling; when none
+// is given, none exists.
+TEST(PathAnalysis, InputsFireTheStepAndNoStrongerSibling) {
+    std::mt19937 rng(7);
+    for (int k = 0; k < 150; ++k) {
+        vorn_tpen_fichier model = random_model(rng, 3);
+        input_finder finder(model);
+        EXPECT_EQ(finder.variables(), (std::vector<String>{"a", "b", "pa"}));
+        const vorn_tpen_transition* table = model.ma_table_transitions();
+        for (int t = 0; t < model.nbr_transitions(); ++t) {
+            if (table[t].mon_ident_etat_amont() < 0)
+                continue;
+            const transition_inputs& in = finder.inputs(t);
+            SCOPED_TRACE(table[t].ma_receptivite());
+            if (!in.found) {
+                EXPECT_FALSE(in.reason.empty());
+                EXPECT_FALSE(some_inputs_exist(model, t, finder.variables()));
+                continue;
+            }
+            EXPECT_TRUE(holds(table[t].ma_receptivite(), in.values));
+            for (int u = 0; u < model.nbr_transitions(); ++u) {
+                if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
+                    continue;
+                const int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
+                if (pu >= 0 && (pt == -1 || pu < pt)) {
+                    EXPECT_FALSE(holds(table[u].ma_receptivite(), in.values))
+                        << "stronger sibling " << table[u].ma_receptivite();
+                }
+            }
+        }
+    }
+}
+
+TEST(PathAnalysis, InputsReasons) {
+    vorn_tpen_fichier model = make_model(
+        {{}, {}},
+        {{-1, 0, "1"}, {0, 1, "a", 1}, {0, 1, "a and b", 2}, {0, 0, "a and", 0}, {0, 0, "0", 0}});
+    input_finder finder(model);
+    EXPECT_TRUE(finder.inputs(1).found);
+    EXPECT_EQ(finder.inputs(2).reason,
+              "a stronger-priority transition of the state fires whenever this one could");
+    EXPECT_EQ(finder.inputs(3).reason, "the receptivity does not parse");
+    EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true (a name that is no input, "
+                                       "local or pre reads as false)");
+    EXPECT_EQ(finder.inputs(0).reason, "the transition leaves no state");
+}
+
+// The suite goes through every reachable element along real walks from the
+// initial state, and never beats its lower bound nor the exhaustive optimum.
+TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
+    std::mt19937 rng(99);
+    for (int k = 0; k < 200; ++k) {
+        vorn_tpen_fichier model = random_model(rng, 6);
+        analysed_model a = analyse(model);
+        if (a.initial_state < 0)
+            continue;
+        const path_graph& g = a.graph;
+        // Reachable elements, found independently by a plain search.
+        std::set<int> states{a.initial_state}, transitions;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t t = 0; t < g.target.size(); ++t)
+                if (g.source[t] >= 0 && states.count(g.source[t]) && transitions.insert(t).second) {
+                    grew = true;
+                    if (g.target[t] >= 0)
+                        states.insert(g.target[t]);
+                }
+        }
+        for (cover_kind kind : {cover_kind::states, cover_kind::transitions}) {
+            const test_suite suite = build_suite(a, kind);
+            std::set<int> covered_states, covered_transitions;
+            long long steps = 0;
+            for (const std::vector<int>& path : suite.paths) {
+                ASSERT_FALSE(path.empty());
+                int at = a.initial_state;
+                covered_states.insert(at);
+                for (int t : path) {
+                    ASSERT_EQ(g.source[t], at);
+                    covered_transitions.insert(t);
+                    at = g.target[t];
+                    if (at >= 0)
+                        covered_states.insert(at);
+                    ++steps;
+                }
+            }
+            EXPECT_EQ(steps, suite.steps);
+            if (kind == cover_kind::states) {
+                if (!suite.paths.empty()) {
+                    EXPECT_EQ(covered_states, states);
+                }
+                EXPECT_EQ(suite.elements, static_cast<long long>(states.size()));
+            } else {
+                EXPECT_EQ(covered_transitions, transitions);
+                EXPECT_EQ(suite.elements, static_cast<long long>(transitions.size()));
+            }
+            EXPECT_GE(suite.steps, suite.lower_bound_steps);
+            const long long optimum = optimal_suite_steps(a, kind, 14);
+            if (optimum >= 0) {
+                EXPECT_GE(suite.steps, optimum);
+                EXPECT_GE(optimum, suite.lower_bound_steps);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace paths_test

@@ -1,0 +1,109 @@
+#include "tool/analysis/path_inputs.h"
+
+#include "model/vorn_norm.h"
+#include "util/diagnostics.h"
+
+#include <climits>
+#include <sstream>
+
+std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
+                                    const std::vector<int>& priorities) {
+    std::vector<int> p = priorities;
+    int largest = 0;
+    for (int v : p)
+        if (v > largest)
+            largest = v;
+    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
+    for (int& v : p)
+        if (v == -1)
+            v = weakest;
+    std::vector<bdd> effective = raw;
+    for (std::size_t k = 0; k < p.size(); ++k)
+        for (std::size_t j = 0; j < p.size(); ++j)
+            if (j != k && 0 <= p[j] && p[j] < p[k])
+                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(raw[j]));
+    return effective;
+}
+
+input_finder::input_finder(const vorn_tpen_fichier& model)
+    : model_(model), manager_(std::make_unique<bddpp_manager>()) {
+    auto add = [this](const String& name) {
+        if (manager_->Id_var_by_name(name) >= 0)
+            return;
+        manager_->New_var_last(name);
+        names_.push_back(name);
+    };
+    for (int i = 0; i < model.nbr_inputs(); ++i)
+        add(model.nom_input(i));
+    for (int i = 0; i < model.nbr_locals(); ++i)
+        add(model.nom_local(i));
+    for (int i = 0; i < model.nbr_pres(); ++i)
+        add(model.ma_table_pres()[i].prename());
+    outgoing_.resize(static_cast<std::size_t>(model.nbr_etats()));
+    const vorn_tpen_transition* table = model.ma_table_transitions();
+    for (int t = 0; t < model.nbr_transitions(); ++t) {
+        const int s = table[t].mon_ident_etat_amont();
+        if (s >= 0 && s < model.nbr_etats())
+            outgoing_[s].push_back(t);
+    }
+}
+
+const transition_inputs& input_finder::inputs(int t) {
+    auto it = found_.find(t);
+    if (it != found_.end())
+        return it->second;
+    const int s = (t >= 0 && t < model_.nbr_transitions())
+                      ? model_.ma_table_transitions()[t].mon_ident_etat_amont()
+                      : -1;
+    if (s >= 0 && s < model_.nbr_etats())
+        solve_state(s);
+    transition_inputs& result = found_[t];
+    if (!result.found && result.reason.empty())
+        result.reason = "the transition leaves no state";
+    return result;
+}
+
+void input_finder::solve_state(int s) {
+    bddpp_manager& m = *manager_;
+    const vorn_tpen_transition* table = model_.ma_table_transitions();
+    std::vector<int> parsed;
+    std::vector<bdd> raw;
+    std::vector<int> priorities;
+    for (int t : outgoing_[s]) {
+        // The parser's own complaints would only repeat the reason given here.
+        std::ostringstream quiet;
+        diagnostics_redirect redirect(quiet);
+        int error = 1; // stays 1 when the text is refused before parsing
+        int prefix = 0;
+        bdd f = m.Parse_expression(table[t].ma_receptivite(), &prefix, &error);
+        if (error != 0) {
+            found_[t].reason = "the receptivity does not parse";
+            continue;
+        }
+        parsed.push_back(t);
+        raw.push_back(f);
+        priorities.push_back(table[t].ma_priorite());
+    }
+    const std::vector<bdd> effective = narrow_by_priority(m, raw, priorities);
+    const long count = m.variable_count();
+    for (std::size_t k = 0; k < parsed.size(); ++k) {
+        transition_inputs& result = found_[parsed[k]];
+        if (m.Bdd_is_tautology(raw[k], 0)) {
+            result.reason = "the receptivity is never true (a name that is no input, local or pre "
+                            "reads as false)";
+            continue;
+        }
+        if (m.Bdd_is_tautology(effective[k], 0)) {
+            result.reason = "a stronger-priority transition of the state fires whenever this one "
+                            "could";
+            continue;
+        }
+        std::vector<int> values(static_cast<std::size_t>(count) + 1, 2);
+        m.Bdd_OneSat(effective[k].node(), effective[k].link_type(), values.data());
+        result.found = true;
+        for (const String& name : names_) {
+            const long index = m.Index_var_by_name(name);
+            result.values.emplace_back(name, values[static_cast<std::size_t>(index)] == 1);
+        }
+    }
+}

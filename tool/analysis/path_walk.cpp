@@ -1,0 +1,99 @@
+#include "tool/analysis/path_walk.h"
+
+#include "model/vorn_norm.h"
+
+using nlohmann::ordered_json;
+
+std::int64_t
+walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
+           const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit) {
+    if (initial_state < 0 || initial_state >= graph.nbr_etats() ||
+        is_dead_end(graph, initial_state))
+        return 0;
+    // Level k runs through the successors of the state the first k transitions reach,
+    // in the order walkforge takes them.
+    std::vector<int> pos{graph.first[initial_state]};
+    std::vector<int> end{graph.first[initial_state + 1]};
+    std::vector<int> path;
+    std::int64_t counter = 0;
+    while (!pos.empty()) {
+        const std::size_t k = pos.size() - 1;
+        if (pos[k] == end[k]) {
+            pos.pop_back();
+            end.pop_back();
+            continue;
+        }
+        const int t = graph.order[pos[k]++];
+        path.resize(k);
+        path.push_back(t);
+        if (path.size() >= static_cast<std::size_t>(diameter)) {
+            if (!visit(++counter, true, path))
+                return counter;
+            continue;
+        }
+        const int d = graph.target[t];
+        if (d < 0)
+            continue;
+        if (is_dead_end(graph, d)) {
+            if (!visit(++counter, false, path))
+                return counter;
+            continue;
+        }
+        if (noloop && graph.source[t] == d)
+            continue;
+        pos.push_back(graph.first[d]);
+        end.push_back(graph.first[d + 1]);
+    }
+    return counter;
+}
+
+namespace {
+
+ordered_json state_json(const vorn_tpen_fichier& model, int s) {
+    if (s < 0 || s >= model.nbr_etats())
+        return nullptr;
+    return {{"index", s}, {"name", latin1_to_utf8(model.ma_table_etats()[s].mon_nom())}};
+}
+
+} // namespace
+
+ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t) {
+    const vorn_tpen_transition& transition = model.ma_table_transitions()[t];
+    const int d = transition.mon_ident_etat_aval();
+    ordered_json actions = ordered_json::array();
+    auto add_actions = [&](const std::list<int>& ids) {
+        for (int id : ids)
+            if (id >= 0 && id < model.nbr_actions())
+                actions.push_back(latin1_to_utf8(model.ma_table_actions()[id]));
+    };
+    add_actions(transition.mes_actions());
+    if (d >= 0 && d < model.nbr_etats())
+        add_actions(model.ma_table_etats()[d].mes_actions());
+
+    ordered_json step;
+    step["transition"] = t;
+    step["source"] = state_json(model, transition.mon_ident_etat_amont());
+    step["target"] = state_json(model, d);
+    step["receptivity"] = latin1_to_utf8(transition.ma_receptivite());
+    step["priority"] = transition.ma_priorite();
+    step["actions"] = actions;
+    const transition_inputs& in = finder.inputs(t);
+    if (in.found) {
+        ordered_json values = ordered_json::object();
+        for (const auto& [name, value] : in.values)
+            values[latin1_to_utf8(name)] = value;
+        step["inputs"] = values;
+    } else {
+        step["inputs"] = nullptr;
+        step["reason"] = latin1_to_utf8(in.reason);
+    }
+    return step;
+}
+
+ordered_json path_json(const vorn_tpen_fichier& model, input_finder& finder, std::int64_t number,
+                       bool complete, const std::vector<int>& transitions) {
+    ordered_json steps = ordered_json::array();
+    for (int t : transitions)
+        steps.push_back(step_json(model, finder, t));
+    return {{"number", number}, {"kind", complete ? "complete" : "incomplete"}, {"steps", steps}};
+}

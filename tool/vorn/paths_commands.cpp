@@ -1,0 +1,379 @@
+// vorn count, coverage, paths, suite: what walkforge's paths hold, without
+// writing them, and small executable test suites.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model/vorn_norm.h"
+#include "tool/analysis/count.h"
+#include "tool/analysis/coverage.h"
+#include "tool/analysis/path_walk.h"
+#include "tool/analysis/suite.h"
+#include "tool/vorn/command.h"
+#include "tool/vorn/commands.h"
+
+namespace vorn_cli {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct walk_options {
+    std::string model;
+    std::string diameter;
+    bool noloop = false;
+    bool json = false;
+};
+
+/// "inf" or a whole number from 1 to 2147483647; -1 otherwise.
+long long read_diameter(const std::string& text) {
+    if (text == "inf")
+        return infinite_diameter;
+    if (text.empty() || text.size() > 10)
+        return -1;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= infinite_diameter ? value : -1;
+}
+
+/// Adds MODEL DIAMETER [-noloop] [--json].
+void add_walk_arguments(CLI::App* sub, walk_options& o, bool with_json = true) {
+    sub->add_option("model", o.model, "the model file (.vorn), extension included")->required();
+    sub->add_option("diameter", o.diameter, "largest number of transitions of a path, or inf")
+        ->required()
+        ->check([](const std::string& text) {
+            return read_diameter(text) < 0 ? std::string("a whole number from 1 to 2147483647 "
+                                                         "or inf")
+                                           : std::string();
+        });
+    sub->add_flag("--noloop", o.noloop,
+                  "a path ending with a self-loop is not extended (walkforge's -noloop, also "
+                  "accepted)");
+    // CLI11 reads a single dash as one-letter flags: walkforge's -noloop arrives as an extra.
+    sub->allow_extras();
+    if (with_json)
+        sub->add_flag("--json", o.json, "one JSON object instead of text lines");
+}
+
+/// Takes walkforge's -noloop from the extras; false after a usage message for any other.
+bool read_extras(CLI::App* sub, walk_options& o, const char* command) {
+    for (const std::string& extra : sub->remaining()) {
+        if (extra == "-noloop") {
+            o.noloop = true;
+            continue;
+        }
+        std::cerr << "vorn " << command << ": unexpected argument " << extra << "\n"
+                  << "Run with --help for more information.\n";
+        return false;
+    }
+    return true;
+}
+
+/// Loads and checks the model as walkforge does; null after a one-line reason.
+std::unique_ptr<vorn_tpen_fichier> load_checked(const std::string& path, const char* command,
+                                                analysed_model& model) {
+    std::unique_ptr<vorn_tpen_fichier> loaded = load_model(path);
+    if (!loaded)
+        return nullptr;
+    String reason;
+    if (!prepare_model(*loaded, model, reason)) {
+        std::cerr << "vorn " << command << ": " << path << ": " << reason << "\n";
+        return nullptr;
+    }
+    return loaded;
+}
+
+json diameter_json(long long diameter) {
+    return diameter == infinite_diameter ? json("inf") : json(diameter);
+}
+
+int run_count(const walk_options& o) {
+    analysed_model model;
+    if (!load_checked(o.model, "count", model))
+        return failure;
+    const long long diameter = read_diameter(o.diameter);
+    path_count count;
+    String reason;
+    if (!count_paths(model, static_cast<int>(diameter), o.noloop, count, reason)) {
+        std::cerr << "vorn count: " << o.model << ": " << reason << "\n";
+        return failure;
+    }
+    const std::string inf = "inf";
+    const std::string paths = count.infinite ? inf : count.paths().get_str();
+    const std::string complete = count.infinite ? inf : count.complete.get_str();
+    const std::string incomplete = count.infinite_incomplete ? inf : count.incomplete.get_str();
+    const std::string bytes = count.infinite ? inf : count.bytes.get_str();
+    if (o.json) {
+        json out;
+        out["model"] = latin1_to_utf8(o.model);
+        out["diameter"] = diameter_json(diameter);
+        out["noloop"] = o.noloop;
+        out["paths"] = paths;
+        out["complete"] = complete;
+        out["incomplete"] = incomplete;
+        out["bytes"] = bytes;
+        std::cout << out.dump() << "\n";
+    } else {
+        std::cout << "paths: " << paths << "\n"
+                  << "complete paths: " << complete << "\n"
+                  << "incomplete paths: " << incomplete << "\n"
+                  << "bytes: " << bytes << "\n";
+    }
+    std::cout.flush();
+    return std::cout ? success : failure;
+}
+
+std::string percent(std::size_t part, std::size_t whole) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%",
+                  whole == 0 ? 100.0
+                             : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+std::string first_text(long long diameter) {
+    return diameter < 0 ? std::string("never") : std::to_string(diameter);
+}
+
+int run_coverage(const walk_options& o) {
+    analysed_model model;
+    std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "coverage", model);
+    if (!loaded)
+        return failure;
+    const long long diameter = read_diameter(o.diameter);
+    const path_coverage c = cover_paths(model, static_cast<int>(diameter), o.noloop);
+    const vorn_tpen_etat* states = loaded->ma_table_etats();
+    const vorn_tpen_transition* transitions = loaded->ma_table_transitions();
+
+    // Initial transitions are no step of any path: they are left out.
+    std::vector<int> all_states, all_transitions;
+    for (int s = 0; s < loaded->nbr_etats(); ++s)
+        all_states.push_back(s);
+    for (int t = 0; t < loaded->nbr_transitions(); ++t)
+        if (transitions[t].mon_ident_etat_amont() >= 0)
+            all_transitions.push_back(t);
+    auto split = [](const std::vector<int>& all, const std::vector<char>& reached,
+                    std::vector<int>& in, std::vector<int>& out) {
+        for (int i : all)
+            (reached[static_cast<std::size_t>(i)] ? in : out).push_back(i);
+    };
+    std::vector<int> states_in, states_out, transitions_in, transitions_out;
+    split(all_states, c.state_reached, states_in, states_out);
+    split(all_transitions, c.transition_reached, transitions_in, transitions_out);
+    auto state_name = [&](int s) { return states[s].mon_nom(); };
+    auto receptivity = [&](int t) { return transitions[t].ma_receptivite(); };
+    const std::string every =
+        c.diameter_for_all == 0 ? std::string("none") : std::to_string(c.diameter_for_all);
+
+    if (o.json) {
+        auto list = [&](const std::vector<int>& ids, bool state) {
+            json items = json::array();
+            for (int i : ids) {
+                json item;
+                item["index"] = i;
+                if (state)
+                    item["name"] = latin1_to_utf8(state_name(i));
+                else
+                    item["receptivity"] = latin1_to_utf8(receptivity(i));
+                const long long first =
+                    state ? c.state_first_diameter[i] : c.transition_first_diameter[i];
+                item["first_diameter"] = first < 0 ? json("never") : json(first);
+                items.push_back(item);
+            }
+            return items;
+        };
+        json out;
+        out["model"] = latin1_to_utf8(o.model);
+        out["diameter"] = diameter_json(diameter);
+        out["noloop"] = o.noloop;
+        out["states"] = {{"total", all_states.size()},
+                         {"reached", list(states_in, true)},
+                         {"never_reached", list(states_out, true)},
+                         {"percent", percent(states_in.size(), all_states.size())}};
+        out["transitions"] = {{"total", all_transitions.size()},
+                              {"reached", list(transitions_in, false)},
+                              {"never_reached", list(transitions_out, false)},
+                              {"percent", percent(transitions_in.size(), all_transitions.size())}};
+        out["diameter_for_all_transitions"] =
+            c.diameter_for_all == 0 ? json(nullptr) : json(c.diameter_for_all);
+        std::cout << out.dump() << "\n";
+    } else {
+        auto lines = [&](const std::vector<int>& ids, bool state) {
+            for (int i : ids) {
+                const long long first =
+                    state ? c.state_first_diameter[i] : c.transition_first_diameter[i];
+                std::cout << "  " << i << " \"" << (state ? state_name(i) : receptivity(i))
+                          << "\" first reached at diameter " << first_text(first) << "\n";
+            }
+        };
+        std::cout << "states reached: " << states_in.size() << " of " << all_states.size() << " ("
+                  << percent(states_in.size(), all_states.size()) << ")\n";
+        lines(states_in, true);
+        std::cout << "states never reached: " << states_out.size() << "\n";
+        lines(states_out, true);
+        std::cout << "transitions reached: " << transitions_in.size() << " of "
+                  << all_transitions.size() << " ("
+                  << percent(transitions_in.size(), all_transitions.size()) << ")\n";
+        lines(transitions_in, false);
+        std::cout << "transitions never reached: " << transitions_out.size() << "\n";
+        lines(transitions_out, false);
+        std::cout << "smallest diameter reaching every reachable transition: " << every << "\n";
+    }
+    std::cout.flush();
+    return std::cout ? success : failure;
+}
+
+int run_paths(const walk_options& o) {
+    analysed_model model;
+    std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "paths", model);
+    if (!loaded)
+        return failure;
+    const int diameter = static_cast<int>(read_diameter(o.diameter));
+    if (diameter == infinite_diameter &&
+        has_endless_path(model.graph, model.initial_state, o.noloop)) {
+        std::cerr << "vorn paths: " << o.model
+                  << ": a cycle is reachable and the diameter is inf: the paths never end\n";
+        return failure;
+    }
+    input_finder finder(*loaded);
+    walk_paths(model.graph, model.initial_state, diameter, o.noloop,
+               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
+                   std::cout << path_json(*loaded, finder, number, complete, path).dump() << "\n";
+                   return static_cast<bool>(std::cout);
+               });
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "vorn paths: cannot write the standard output\n";
+        return failure;
+    }
+    return success;
+}
+
+struct suite_options {
+    std::string model;
+    std::string cover = "transitions";
+    bool json = false;
+};
+
+int run_suite(const suite_options& o) {
+    analysed_model model;
+    std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "suite", model);
+    if (!loaded)
+        return failure;
+    const cover_kind kind = o.cover == "states" ? cover_kind::states : cover_kind::transitions;
+    const test_suite suite = build_suite(model, kind);
+    input_finder finder(*loaded);
+    const long long lower_paths = suite.elements > (kind == cover_kind::states ? 1 : 0) ? 1 : 0;
+    if (o.json) {
+        json out;
+        out["model"] = latin1_to_utf8(o.model);
+        out["cover"] = o.cover;
+        json paths = json::array();
+        std::int64_t number = 0;
+        for (const std::vector<int>& path : suite.paths) {
+            const int last = model.graph.target[path.back()];
+            const bool complete = last < 0 || !is_dead_end(model.graph, last);
+            paths.push_back(path_json(*loaded, finder, ++number, complete, path));
+        }
+        out["paths"] = paths;
+        out["summary"] = {
+            {"paths", suite.paths.size()},      {"steps", suite.steps},
+            {"elements", suite.elements},       {"longest_shortest_path", suite.longest_shortest},
+            {"lower_bound_paths", lower_paths}, {"lower_bound_steps", suite.lower_bound_steps}};
+        std::cout << out.dump() << "\n";
+    } else {
+        std::int64_t number = 0;
+        for (const std::vector<int>& path : suite.paths) {
+            std::cout << "PATH: " << ++number << "\n";
+            for (int t : path) {
+                std::cout << model.graph.line[t];
+                const transition_inputs& in = finder.inputs(t);
+                std::cout << "    inputs:";
+                if (!in.found) {
+                    std::cout << " none (" << in.reason << ")";
+                } else {
+                    for (const auto& [name, value] : in.values)
+                        std::cout << " " << name << "=" << (value ? 1 : 0);
+                }
+                std::cout << "\n";
+            }
+            std::cout << "------------------------------------------------\n";
+        }
+        std::cout << "cover: " << o.cover << "\n"
+                  << "paths: " << suite.paths.size() << "\n"
+                  << "steps: " << suite.steps << "\n"
+                  << "elements to cover: " << suite.elements << "\n"
+                  << "longest shortest path: " << suite.longest_shortest << "\n"
+                  << "lower bound: " << lower_paths << " paths, " << suite.lower_bound_steps
+                  << " steps\n";
+    }
+    std::cout.flush();
+    return std::cout ? success : failure;
+}
+
+} // namespace
+
+void add_paths_commands(CLI::App& app) {
+    static walk_options count_options, coverage_options;
+    static CLI::App* count = nullptr;
+    static CLI::App* coverage = nullptr;
+    count = add_command(app, "count",
+                        "How many paths walkforge writes for MODEL DIAMETER, and how "
+                        "many bytes, without writing them.\n"
+                        "Example: vorn count lift.vorn 10",
+                        [] {
+                            return read_extras(count, count_options, "count")
+                                       ? run_count(count_options)
+                                       : bad_usage;
+                        });
+    add_walk_arguments(count, count_options);
+
+    coverage = add_command(app, "coverage",
+                           "The states and transitions the paths of MODEL DIAMETER reach and never "
+                           "reach, and the smallest diameter reaching each.\n"
+                           "Example: vorn coverage lift.vorn 3 -noloop",
+                           [] {
+                               return read_extras(coverage, coverage_options, "coverage")
+                                          ? run_coverage(coverage_options)
+                                          : bad_usage;
+                           });
+    add_walk_arguments(coverage, coverage_options);
+
+    static walk_options paths_options;
+    static CLI::App* paths = nullptr;
+    paths = add_command(app, "paths",
+                        "walkforge's paths for MODEL DIAMETER, same order and numbering, as JSON "
+                        "Lines with concrete inputs for every step.\n"
+                        "Example: vorn paths lift.vorn 3 --json",
+                        [] {
+                            return read_extras(paths, paths_options, "paths")
+                                       ? run_paths(paths_options)
+                                       : bad_usage;
+                        });
+    add_walk_arguments(paths, paths_options, false);
+    paths->add_flag("--json", paths_options.json, "JSON Lines (the only form)")->required();
+
+    static suite_options suite_opts;
+    CLI::App* suite = add_command(
+        app, "suite",
+        "A small set of paths from the initial state that goes through every reachable state or "
+        "transition, with inputs for every step.\n"
+        "Example: vorn suite lift.vorn --cover transitions",
+        [] { return run_suite(suite_opts); });
+    suite->add_option("model", suite_opts.model, "the model file (.vorn), extension included")
+        ->required();
+    suite->add_option("--cover", suite_opts.cover, "what to go through (default transitions)")
+        ->check(CLI::IsMember({"states", "transitions"}));
+    suite->add_flag("--json", suite_opts.json, "one JSON object instead of text");
+}
+
+} // namespace vorn_cli
