@@ -84,4 +84,12 @@ bool write_file(const String& path, const std::function<void(std::ostream&)>& wr
     return false;
 }
 
+int finish_standard_output(const String& what) {
+    std::cout.flush();
+    if (std::cout)
+        return success;
+    std::cerr << "vorn: cannot write " << what << " to standard output\n";
+    return failure;
+}
+
 } // namespace vorn_cli

@@ -39,4 +39,8 @@ std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
 /// the file on standard error and false.
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write);
 
+/// Flushes standard output: `success`, or `failure` after the line "vorn:
+/// cannot write WHAT to standard output" on standard error.
+int finish_standard_output(const String& what);
+
 } // namespace vorn_cli

@@ -120,12 +120,7 @@ int run_sinks(const std::string& in) {
         return failure;
     for (int s : model->liste_etats_puits())
         std::cout << s << " \"" << model->ma_table_etats()[s].mon_nom() << "\"\n";
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the sink states of " << in << " to standard output\n";
-        return failure;
-    }
-    return success;
+    return finish_standard_output("the sink states of " + in);
 }
 
 } // namespace

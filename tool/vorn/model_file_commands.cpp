@@ -46,12 +46,7 @@ int run_report(const std::string& in) {
     if (!model)
         return failure;
     model->put(std::cout);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the report of " << in << " to standard output\n";
-        return failure;
-    }
-    return success;
+    return finish_standard_output("the report of " + in);
 }
 
 } // namespace
