@@ -13,6 +13,7 @@
 /// process with status 1.
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -76,6 +77,10 @@ class alignas(64) bdd_node {
 
     // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
 
+    /// Marks every node reachable from n (this node when n is null) and sets
+    /// used[global id] for each.
+    void Lustre_writing_node_used(int* used, bdd_node* n);
+
   private:
     friend class bddpp_manager;
     friend class bdd;
@@ -128,6 +133,9 @@ class bdd {
     bool operator!=(const bdd& other) const { return !(*this == other); }
 
     // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
+
+    /// "not " for a complement, then array(global id of the node).
+    String vhdl_node_name(const String& array) const;
 
   private:
     bddpp_manager* manager_ = nullptr;
@@ -434,7 +442,178 @@ class bddpp_manager {
 
     // ---- Sums of products and implicants (bdd/sop.cpp, bdd/implicants.cpp) ----
 
+    /// Clears `cover` and fills it with cubes whose disjunction is f: method 1
+    /// expands and makes irredundant, 2 takes prime implicants, 3 tries the
+    /// fixed covers of four variables first; any other number lists disjoint
+    /// paths (method 0). A handle of another manager ends the process.
+    void Bdd_sop(const bdd& f, std::list<bdd>& cover, int method);
+    /// The older array form: warns, copies the cover into `cubes` (which the
+    /// caller sizes) and returns the number of cubes.
+    int Bdd_sop(const bdd& f, bdd* cubes, int method);
+    /// Disjoint cover: the first satisfying path of what remains, repeatedly.
+    void Bdd_sop_0(const bdd& f, std::list<bdd>& cover);
+    /// Method 0's cubes expanded to primes, then the redundant ones dropped.
+    void Bdd_sop_1(const bdd& f, std::list<bdd>& cover);
+    /// Essential primes, then other primes; method 1's cover when it is shorter.
+    void Bdd_sop_2(const bdd& f, std::list<bdd>& cover);
+    /// A fixed cover when f is one of 34 functions of the first four
+    /// variables (which must exist), else method 2.
+    void Bdd_sop_2plus(const bdd& f, std::list<bdd>& cover);
+    /// The prime implicants of f; a constant gives itself.
+    void Bdd_prime_implicants(const bdd& f, std::list<bdd>& primes);
+    /// The prime implicants split: those no other primes can replace, and the rest.
+    void Bdd_essential_implicants(const bdd& f, std::list<bdd>& essential,
+                                  std::list<bdd>& other);
+    /// The indices of the positive and of the negative literals of the cube
+    /// (n, link), in the order met from the root.
+    void Bdd_node_to_literals(int link, bdd_node* n, std::list<long>& positive,
+                              std::list<long>& negative);
+    void Bdd_to_literals(const bdd& c, std::list<long>& positive, std::list<long>& negative);
+    /// 1000000; nothing in the package reads it.
+    static int Max_number_of_terms();
+
     // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
+
+    /// The cube's literals in index order: `and_sep` between them, a negative
+    /// one inside `neg_open` and `neg_close`, each name inside `pref` and
+    /// `suff`; "0" for false, "1" for true.
+    String Print_product_to_String_pref_suff(const char* and_sep, const char* neg_open,
+                                             const char* neg_close, const bdd& cube,
+                                             const char* pref, const char* suff);
+    /// The cubes of `Bdd_sop(f, method)` as products joined by `or_sep`; "0"
+    /// for an empty cover.
+    String Print_sop_to_String_pref_suff(const char* or_sep, const char* and_sep,
+                                         const char* neg_open, const char* neg_close,
+                                         const bdd& f, const char* pref, const char* suff,
+                                         int method);
+    void Print_product(const char* and_sep, const char* neg_open, const char* neg_close,
+                       std::ostream& os, const bdd& cube);
+    void Print_product_pref_suff(const char* and_sep, const char* neg_open,
+                                 const char* neg_close, std::ostream& os, const bdd& cube,
+                                 const char* pref, const char* suff);
+    String Print_product_to_String(const char* and_sep, const char* neg_open,
+                                   const char* neg_close, const bdd& cube);
+    void Print_sop(const char* or_sep, const char* and_sep, const char* neg_open,
+                   const char* neg_close, std::ostream& os, const bdd& f, int method);
+    void Print_sop_pref_suff(const char* or_sep, const char* and_sep, const char* neg_open,
+                             const char* neg_close, std::ostream& os, const bdd& f,
+                             const char* pref, const char* suff, int method);
+    String Print_sop_to_String(const char* or_sep, const char* and_sep, const char* neg_open,
+                               const char* neg_close, const bdd& f, int method);
+    /// "not tick", "tick", or the sum with " or ", " and " and "not ".
+    String Print_sop_to_ESTEREL_String(const bdd& f, int method);
+    /// "'0'", "'1'", or the sum with ") or (", " and " and "not ", bracketed
+    /// when it has more than one product.
+    String Print_sop_to_VHDL_String(const bdd& f, int method);
+    /// For every index: the variable, " --> " and its association (or "NULL").
+    void debug_variables(std::ostream& os);
+
+    /// The product with each variable written as array[index].
+    void Print_cat_product(const char* and_sep, const char* neg_open, const char* neg_close,
+                           std::ostream& os, const bdd& cube, const String& array);
+    /// The sum with each variable written as array[index].
+    void Print_cat_sop(const char* or_sep, const char* and_sep, const char* neg_open,
+                       const char* neg_close, std::ostream& os, const bdd& f,
+                       const String& array, int method);
+    /// The cube's literals as numbers joined by ",": codes[index] for a
+    /// positive literal (plus 2 x offset when `shift_positive`), the code
+    /// moved by `offset` for a negative one. An index without a code ends the
+    /// process.
+    void Print_cat_product(std::ostream& os, const bdd& cube, const std::map<long, int>& codes,
+                           int offset, bool shift_positive);
+
+    /// One assignment per unmarked node below n, children first (marks each):
+    /// indent, array[global id]= and the node's multiplexer in the given
+    /// operator texts; the terminal is the negation of `false_text`.
+    void Print_node_for_eval(const String& or_op, const String& and_op, const String& neg_open,
+                             const String& neg_close, const String& pref, const String& suff,
+                             const String& false_text, const String& line_end,
+                             const String& indent, const String& array, std::ostream& os,
+                             bdd_node* n);
+    /// The same with three spaces before the terminal's line, two before the others.
+    void Print_node_for_eval(const String& or_op, const String& and_op, const String& neg_open,
+                             const String& neg_close, const String& pref, const String& suff,
+                             const String& false_text, const String& line_end,
+                             const String& array, std::ostream& os, bdd_node* n);
+    /// Nodes named array_<global id> instead of array[<global id>].
+    void Print_node_for_eval_arrayless(const String& or_op, const String& and_op,
+                                       const String& neg_open, const String& neg_close,
+                                       const String& pref, const String& suff,
+                                       const String& false_text, const String& line_end,
+                                       const String& indent, const String& array,
+                                       std::ostream& os, bdd_node* n);
+    void Print_node_for_eval_arrayless(const String& or_op, const String& and_op,
+                                       const String& neg_open, const String& neg_close,
+                                       const String& pref, const String& suff,
+                                       const String& false_text, const String& line_end,
+                                       const String& array, std::ostream& os, bdd_node* n);
+    /// NuSMV definitions net_<global id> := ...; the terminal is TRUE.
+    void Print_node_for_eval_NUSMV(const String& pref, const String& suff,
+                                   const String& line_start, const String& net,
+                                   std::ostream& os, bdd_node* n);
+    /// VHDL signal assignments array(<global id>) <= ...; variable nodes get
+    /// their value from `Print_node_for_eval_VHDL_input`.
+    void Print_node_for_eval_VHDL(const String& array, std::ostream& os, bdd_node* n);
+    /// Marks the node of every variable currently called `name` and assigns
+    /// it pref name suff.
+    void Print_node_for_eval_VHDL_input(const String& pref, const String& suff,
+                                        const String& array, std::ostream& os,
+                                        const String& name);
+    /// Assigns '0' to the node of every variable currently called `name`.
+    void Print_node_for_eval_VHDL_reset_input(const String& array, std::ostream& os,
+                                              const String& name);
+    /// One BLIF .names block per node, net_<global id> naming the nodes.
+    void Print_node_for_eval_BLIF(const String& pref, const String& suff, const String& net,
+                                  std::ostream& os, bdd_node* n);
+
+    /// A table of the cubes of `Bdd_sop(f, method)` over the variables f
+    /// depends on, output column `out`: a header, then one row of 1, 0 and -
+    /// per cube ending in " 1"; a constant f gives one row "0" or "1".
+    void PLA_print_pref_suff(std::ostream& os, const bdd& out, const bdd& f, const String& pref,
+                             const String& suff, const String& head_open,
+                             const String& head_close, const String& row_sep,
+                             const String& last_end, const String& col_sep, int method);
+    /// The table as a BLIF .names block.
+    void BLIF_print(std::ostream& os, const bdd& out, const bdd& f, int method);
+    /// The table with every column named numbers[index].
+    void PLA_print_pref_suff_with_renaming(std::ostream& os, const bdd& out, const bdd& f,
+                                           const String& pref, const String& suff,
+                                           const String& head_open, const String& head_close,
+                                           const String& row_sep, const String& last_end,
+                                           const String& col_sep, int method, long* numbers);
+    /// The numbered table with ":", "," and ";" row ends.
+    void LEC_print(std::ostream& os, long* numbers, const bdd& out, const bdd& f, int method);
+
+    /// The numbered tree of f written to a stdio file.
+    void Print_bdd_structure(FILE* file, const bdd& f);
+    void Print_bdd_structure_loc(FILE* file, int indent, bdd_node* n);
+    /// The tree with global ids, shared nodes written again, to a stdio file.
+    void Print_bdd_global_structure_loc(FILE* file, int indent, bdd_node* n);
+    /// number: index:then number:else number,else link (-3 for no child).
+    void Print_bdd_node(std::ostream& os, bdd_node* n);
+    /// The same with node addresses in place of numbers.
+    void Print_bdd_node_with_adress(std::ostream& os, bdd_node* n);
+    /// The same with the index replaced by map[index].
+    void Print_bdd_node(std::ostream& os, bdd_node* n, long* map);
+    /// The node count, then one line per node, depth first.
+    void Print_bdd_by_nodes_list(std::ostream& os, const bdd& f);
+    void Print_bdd_by_nodes_list(std::ostream& os, const bdd& f, long* map);
+    /// The variable names and the nodes of all the functions, numbered in one sequence.
+    void Print_bdds_list_by_nodes_list(std::ostream& os, const std::list<bdd>& functions);
+    void Print_bdds_list_by_nodes_list(std::ostream& os, const std::list<bdd>& functions,
+                                       long* map);
+    /// Writes c n times to a stdio file.
+    static void Chars(char c, int n, FILE* file);
+    /// f with its associations followed: "name = " and its sum (the name is
+    /// f's when f is a variable, else "f"), or the stable points or the
+    /// oscillation of a variable whose association depends on itself.
+    void Print_Fixes_Points(std::ostream& os, const bdd& f);
+
+    /// out[i] = '1', '0' or '?': f restricted by minterm i over vars[0..n-1];
+    /// nothing for n outside 0..30.
+    void Truth_table(const bdd& f, int n, bdd* vars, char* out);
+    /// out[i] = f restricted by minterm i; nothing for n outside 0..30.
+    void Bdd_truth_table(const bdd& f, int n, bdd* vars, bdd* out);
 
     // ---- Expression parsing (bdd/parse_exp_bdd.cpp) ----
 
@@ -519,6 +698,36 @@ bdd Bdd_isomorphe_by_name(bddpp_manager* target, bddpp_manager* source, bdd f);
 
 // ---- Sums of products and implicants (bdd/sop.cpp, bdd/implicants.cpp) ----
 
+/// One node of the ternary tree of a function: a leaf holds a constant, an
+/// inner node its top variable and the trees of the then cofactor, the else
+/// cofactor and their conjunction. Subtrees are not shared.
+class Tdd {
+  public:
+    /// The tree of f (a message and an empty tree without a manager).
+    Tdd(bddpp_manager* manager, bdd f);
+    ~Tdd();
+    Tdd(const Tdd&) = delete;
+    Tdd& operator=(const Tdd&) = delete;
+
+    /// The prime implicants of the tree's function, in the order found.
+    void Bdd_prime_implicants(std::list<bdd>& primes);
+    /// Enters every implicant found below this node, `path` the cube
+    /// collected on the way down; a wider one replaces a narrower entry.
+    void Bdd_implicants_loc(const bdd& path, std::list<bdd>& implicants);
+    /// The tree: "if x", "else if !x" and "dont care x", children indented by two.
+    void Print_bdd_structure(std::ostream& os, int indent = 0);
+
+  private:
+    bddpp_manager* manager_;
+    bdd function_;
+    std::unique_ptr<Tdd> then_, else_, both_;
+};
+
 // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
+
+/// f as a sum of products with " + ", " . " and "!" (method 0).
+void Print_debug_bdd(std::ostream& os, const bdd& f);
+/// `bddpp_manager::Print_bdd_node` on the node's manager.
+void Print_bdd_node(std::ostream& os, bdd_node* n);
 
 // ---- Expression parsing (bdd/parse_exp_bdd.cpp) ----

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     vorn_cli::add_model_file_commands(app);
+    vorn_cli::add_expr_commands(app);
 
     try {
         app.parse(argc, argv);
