@@ -166,6 +166,16 @@ class vorn_tpen_fichier {
     // ---- Editing and geometry (model/editing.cpp, model/geometry.cpp) ----
 
     // ---- Writer, table report and dumps (model/writer.cpp, model/report.cpp) ----
+    /// Writes the model to the named file under the given module name, in the
+    /// newest header form. Nothing is written for a model without a kind, and
+    /// a file that cannot be written is not reported (callers that must know
+    /// use the stream form).
+    void put_vorn(const String& nom_fichier, const String& nom_module) const;
+    /// Writes the model file text to the stream; nothing for a model without a
+    /// kind. The stream's state tells whether every byte was written.
+    void put_vorn(std::ostream& out, const String& nom_module) const;
+    /// Writes the French table report of the whole model.
+    void put(std::ostream& out) const;
 
     // ---- XFig drawing (model/xfig.cpp) ----
 

@@ -2,7 +2,9 @@
 /// Declaration records of a model: signals and variables, pres, external
 /// programs, functions and constants. Types are kept as the words given.
 
+#include <iosfwd>
 #include <list>
+#include <string_view>
 #include <utility>
 
 #include "util/Stringpp.h"
@@ -25,6 +27,9 @@ class vorn_declaration_variables {
     bool operator!=(const vorn_declaration_variables& other) const { return !(*this == other); }
     /// By name, then by type.
     bool operator<(const vorn_declaration_variables& other) const;
+
+    /// Writes the model file entry "name: type" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String typev_ = "?";
@@ -52,6 +57,9 @@ class vorn_declaration_pres {
 
     bool operator==(const vorn_declaration_pres& other) const;
     bool operator!=(const vorn_declaration_pres& other) const { return !(*this == other); }
+
+    /// Writes the model file entry "pre actual initial" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String prename_;
@@ -84,6 +92,10 @@ class vorn_declaration_progs {
     bool operator==(const vorn_declaration_progs& other) const;
     bool operator!=(const vorn_declaration_progs& other) const { return !(*this == other); }
 
+    /// Writes the model file entry of the program, its signal sections
+    /// included; each of its lines ends with a line break.
+    void put_vorn(std::ostream& out) const;
+
   private:
     String nom_module_ = "?";
     String nom_fichier_ = "?";
@@ -113,6 +125,9 @@ class vorn_declaration_functions {
 
     bool operator==(const vorn_declaration_functions& other) const;
     bool operator!=(const vorn_declaration_functions& other) const { return !(*this == other); }
+
+    /// Writes the model file entry "result name(arg,arg)" (no line break).
+    void put_vorn(std::ostream& out) const;
 
   private:
     String name_ = "?";
@@ -151,8 +166,23 @@ class vorn_declaration_constants {
     bool operator==(const vorn_declaration_constants& other) const;
     bool operator!=(const vorn_declaration_constants& other) const { return !(*this == other); }
 
+    /// Writes the model file entry: type, name and each non-empty value with
+    /// its target keyword (no line break).
+    void put_vorn(std::ostream& out) const;
+
   private:
     String typev_ = "?";
     String name_ = "?";
     String values_[nb_values];
 };
+
+// One-line dumps for people (no line break); nothing reads them back.
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_constants& constant);
+std::ostream& operator<<(std::ostream& out, vorn_declaration_functions& function);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_progs& prog);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_variables& variable);
+std::ostream& operator<<(std::ostream& out, const vorn_declaration_pres& pre);
+
+/// Whether the text reads back from a model file as one word: letters, digits
+/// and "_", not digits alone (those read as a number).
+bool vorn_scans_as_word(std::string_view text);

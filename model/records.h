@@ -3,10 +3,13 @@
 /// program call a state may make. Records are plain values; they refer to
 /// states, transitions, actions and programs by table index (-1 for none).
 
+#include <iosfwd>
 #include <list>
 #include <vector>
 
 #include "util/Stringpp.h"
+
+class vorn_tpen_fichier;
 
 /// Sixteen capital letters from the library's own pseudo-random sequence,
 /// never seeded, so the names are the same run after run.
@@ -97,6 +100,10 @@ class vorn_tpen_etat {
     /// name and pre/post lists are not compared).
     friend bool operator!=(const vorn_tpen_etat& a, const vorn_tpen_etat& b);
 
+    /// Writes the state's model file entry (no line break); the owning model
+    /// is not consulted.
+    void put_vorn(std::ostream& out, const vorn_tpen_fichier& owner) const;
+
   private:
     // The container refills the derived pre and post lists in bulk.
     friend class vorn_tpen_fichier;
@@ -168,6 +175,10 @@ class vorn_tpen_transition {
     /// balance in number, else 2.
     int test_syntaxe_receptivite() const;
 
+    /// Writes the transition's model file entry (no line break); the kind is
+    /// written only for model kinds 2 and 3.
+    void put_vorn(std::ostream& out, int modele) const;
+
   private:
     int type_ = 1;
     int priorite_ = 0;
@@ -179,3 +190,9 @@ class vorn_tpen_transition {
     int amont_ = -1;
     int aval_ = -1;
 };
+
+/// One-line dump "ident renaming " for people; no line break.
+std::ostream& operator<<(std::ostream& out, const vorn_run_instance& run);
+/// One-line dump of a state with its derived lists for people; a line break
+/// only before its action table.
+std::ostream& operator<<(std::ostream& out, const vorn_tpen_etat& etat);

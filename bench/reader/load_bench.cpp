@@ -1,9 +1,13 @@
 // Loads a generated basic model of 100 000 states and 1 000 000 transitions,
-// laid out as the model writer lays files out, trace file included.
-// Reports model text per second and peak memory over the model text size.
+// laid out as the model writer lays files out, trace file included, then
+// writes it back. Reports model text per second of each, the peak memory of
+// the load over the model text size, and whether the written text is the
+// generated one byte for byte. Then models made of one long token (a 10 MB
+// string, 8 MB of blank lines) against the same size in short tokens: their
+// scanning time must stay linear in the token's length.
 //
-// Run: wf_reader_bench [--benchmark_...]; the model and its trace are written
-// to a temporary directory and removed at the end.
+// Run: wf_reader_bench [--benchmark_...]; the models and their traces are
+// written to a temporary directory and removed at the end.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <string>
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
@@ -80,12 +86,44 @@ long peak_rss_bytes() {
     return usage.ru_maxrss * 1024L;
 }
 
+// The benchmarks' folder, removed when the program ends.
+const fs::path& bench_dir() {
+    static const struct Dir {
+        fs::path path = fs::temp_directory_path() / ("wf_reader_bench_" + std::to_string(getpid()));
+        Dir() { fs::create_directories(path); }
+        ~Dir() { fs::remove_all(path); }
+    } dir;
+    return dir.path;
+}
+
+// The generated model, written once for every benchmark that needs it.
+const fs::path& big_model() {
+    static const fs::path path = [] {
+        const fs::path p = bench_dir() / "bench.vorn";
+        write_model(p);
+        return p;
+    }();
+    return path;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Loads a model with the loader's "reading" line kept out of the report.
+vorn_tpen_fichier* quiet_parse(const fs::path& path) {
+    std::ostringstream discard;
+    std::streambuf* old_out = std::cout.rdbuf(discard.rdbuf());
+    vorn_tpen_fichier* model = parse(path.string());
+    std::cout.rdbuf(old_out);
+    return model;
+}
+
 void BM_LoadBasicModel(benchmark::State& state) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("wf_reader_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path model_path = dir / "bench.vorn";
-    write_model(model_path);
+    const fs::path model_path = big_model();
     const auto text_size = static_cast<std::int64_t>(fs::file_size(model_path));
 
     // The loader's "reading" line would interleave with the report.
@@ -107,7 +145,6 @@ void BM_LoadBasicModel(benchmark::State& state) {
     std::cout.rdbuf(old_out);
     const long rss_after = peak_rss_bytes();
     const auto trace_size = static_cast<double>(fs::file_size(model_path.string() + ".log"));
-    fs::remove_all(dir);
 
     state.SetBytesProcessed(state.iterations() * text_size);
     state.counters["text_MB"] = static_cast<double>(text_size) / 1e6;
@@ -122,7 +159,74 @@ void BM_LoadBasicModel(benchmark::State& state) {
     state.counters["rss_before_MB"] = static_cast<double>(rss_before) / 1e6;
 }
 
+// Writes the loaded model back; the text must be the generated one, and must
+// load again.
+void BM_WriteBasicModel(benchmark::State& state) {
+    const std::unique_ptr<vorn_tpen_fichier> model(quiet_parse(big_model()));
+    if (!model) {
+        state.SkipWithError("the generated model did not load");
+        return;
+    }
+    const fs::path written = bench_dir() / "written.vorn";
+    for (auto _ : state)
+        model->put_vorn(written.string(), model->mon_nom_module());
+    const std::string text = read_file(written);
+    const bool identical = text == read_file(big_model());
+    const std::unique_ptr<vorn_tpen_fichier> again(quiet_parse(written));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["identical"] = identical ? 1 : 0;
+    state.counters["reads_back"] =
+        again && again->nbr_transitions() == model->nbr_transitions() ? 1 : 0;
+    if (!identical)
+        state.SkipWithError("the written text differs from the generated one");
+}
+
+// A model whose text is mostly one long token, or the same size in short ones.
+enum LongTokenCase { long_string, blank_lines, short_strings };
+
+void write_long_token_model(const fs::path& path, LongTokenCase kind) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Name: m : basic_model:;\n";
+    if (kind == blank_lines)
+        out << std::string(8 << 20, '\n');
+    out << "Type: ; Input: ; Sensor: ; Output: ; Local: ; Variable: ; Run: ; Function: ; "
+           "Constant: ; Pre: ;\nAction: ";
+    if (kind == long_string)
+        out << '"' << std::string(10 << 20, 'x') << '"';
+    if (kind == short_strings)
+        for (int i = 0; i < (10 << 20) / 12; ++i)
+            out << (i > 0 ? ",\n" : "") << "\"abcdefgh\"";
+    out << " ;\nStar: ; Transition: ;\n";
+}
+
+void BM_LongToken(benchmark::State& state) {
+    const auto kind = static_cast<LongTokenCase>(state.range(0));
+    const fs::path path = bench_dir() / ("long" + std::to_string(state.range(0)) + ".vorn");
+    write_long_token_model(path, kind);
+    const auto text_size = static_cast<std::int64_t>(fs::file_size(path));
+    for (auto _ : state) {
+        const std::unique_ptr<vorn_tpen_fichier> model(quiet_parse(path));
+        if (!model) {
+            state.SkipWithError("the long-token model did not load");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * text_size);
+    state.counters["text_MB"] = static_cast<double>(text_size) / 1e6;
+    state.SetLabel(kind == long_string   ? "one 10 MB string"
+                   : kind == blank_lines ? "8 MB of blank lines"
+                                         : "10 MB of short strings");
+}
+
 BENCHMARK(BM_LoadBasicModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WriteBasicModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LongToken)
+    ->Arg(long_string)
+    ->Arg(blank_lines)
+    ->Arg(short_strings)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/vorn_norm.h"
@@ -15,8 +16,19 @@
 namespace vorn_cli {
 
 namespace {
+
 int chosen_status = success;
+
+mode_t output_mode(const String& path) {
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
+
+} // namespace
 
 int last_status() {
     return chosen_status;
@@ -46,22 +58,32 @@ bool write_file(const String& path, const std::function<void(std::ostream&)>& wr
         std::cerr << "vorn: cannot write " << path << ": " << std::strerror(errno) << "\n";
         return false;
     }
+    // mkstemp makes the file private; the output gets the mode of the file it
+    // replaces, or the one a plain new file would get.
+    fchmod(fd, output_mode(path));
     close(fd);
     bool written = false;
+    int reason = 0;
     {
         std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         if (out) {
+            errno = 0;
             write(out);
             out.flush();
             written = static_cast<bool>(out);
+            reason = errno;
+            out.close();
+            written = written && static_cast<bool>(out);
         }
+        if (!written && reason == 0)
+            reason = errno != 0 ? errno : EIO;
     }
     if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
-    const int reason = errno;
+    if (written)
+        reason = errno;
     std::remove(temporary.c_str());
-    std::cerr << "vorn: cannot write " << path << ": " << std::strerror(written ? reason : EIO)
-              << "\n";
+    std::cerr << "vorn: cannot write " << path << ": " << std::strerror(reason) << "\n";
     return false;
 }
 

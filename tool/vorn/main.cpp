@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     CLI::App app{"vorn: write, report, check, translate, draw, view, simulate and count "
                  "automaton models (.vorn files).\n"
                  "Exit status: 0 success, 1 a model not loaded, an output not written or a "
-                 "check failed, 2 bad usage."};
+                 "check failed, 2 bad usage.",
+                 "vorn"};
     app.set_version_flag("--version", "vorn " + std::string(walkforge_version_text));
     app.require_subcommand(1);
 

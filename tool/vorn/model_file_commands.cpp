@@ -2,13 +2,81 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <memory>
+
+#include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
 namespace vorn_cli {
 
+namespace {
+
+// The module name must read back as one word.
+std::string check_module_name(const std::string& name) {
+    if (vorn_scans_as_word(name))
+        return "";
+    return "a module name is letters, digits and _, not digits alone: " + name;
+}
+
+struct write_options {
+    std::string in;
+    std::string out;
+    std::string module;
+};
+
+int run_write(const write_options& options) {
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model(options.in);
+    if (!model)
+        return failure;
+    if (model->mon_modele() < 0) {
+        std::cerr << "vorn: cannot write " << options.out << ": the model " << options.in
+                  << " has no model kind\n";
+        return failure;
+    }
+    const String module = options.module.empty() ? model->mon_nom_module() : options.module;
+    const bool written =
+        write_file(options.out, [&](std::ostream& out) { model->put_vorn(out, module); });
+    return written ? success : failure;
+}
+
+int run_report(const std::string& in) {
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model(in);
+    if (!model)
+        return failure;
+    model->put(std::cout);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "vorn: cannot write the report of " << in << " to standard output\n";
+        return failure;
+    }
+    return success;
+}
+
+} // namespace
+
 void add_model_file_commands(CLI::App& app) {
-    (void)app; // write and report land with the model writer
+    auto write = std::make_shared<write_options>();
+    CLI::App* write_command =
+        add_command(app, "write",
+                    "Load a model and write it back in the newest form of the format.\n"
+                    "Example: vorn write lift.vorn lift2.vorn --module lift2",
+                    [write] { return run_write(*write); });
+    write_command->add_option("IN", write->in, "model file to load (IN.vorn)")->required();
+    write_command->add_option("OUT", write->out, "model file to write; replaced only on success")
+        ->required();
+    write_command
+        ->add_option("--module", write->module, "module name written (default: the stored one)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(check_module_name, ""));
+
+    auto report_in = std::make_shared<std::string>();
+    CLI::App* report_command = add_command(app, "report",
+                                           "Load a model and print its table report (French).\n"
+                                           "Example: vorn report lift.vorn",
+                                           [report_in] { return run_report(*report_in); });
+    report_command->add_option("IN", *report_in, "model file to load (IN.vorn)")->required();
 }
 
 } // namespace vorn_cli
