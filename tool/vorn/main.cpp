@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
 
     vorn_cli::add_model_file_commands(app);
     vorn_cli::add_expr_commands(app);
+    vorn_cli::add_check_commands(app);
 
     try {
         app.parse(argc, argv);
