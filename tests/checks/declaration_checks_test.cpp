@@ -29,6 +29,10 @@ struct declaration_case {
     String message;
 };
 
+void PrintTo(const declaration_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class DeclarationChecks : public testing::TestWithParam<declaration_case> {};
 
 TEST_P(DeclarationChecks, ReportsExactly) {
@@ -49,7 +53,7 @@ declaration_case with(const char* what, int result, const String& message,
 const declaration_case declaration_cases[] = {
     with("nothing clashes", 1, "",
          [](declarations& d) {
-             d.inputs = {sig("a", "bool")};
+             d.inputs = {sig("a", "pure")};
              d.outputs = {sig("b", "bool")};
              d.pres = {pre("pa", "a", "---")};
          }),

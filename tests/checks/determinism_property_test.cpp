@@ -84,7 +84,7 @@ class generator {
     }
 
     receptivity next() {
-        static const char* const broken[] = {"", "a and", "(a", "x / y", "or a", "a ) ("};
+        static const char* const broken[] = {"", "a and", "(a", "x / y", "or a", "a and not"};
         const int kind = below(12);
         if (kind == 0)
             return {broken[below(6)], false, 0, 0};

@@ -27,10 +27,15 @@ struct determinism_case {
     String message;
 };
 
+void PrintTo(const determinism_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Determinism : public testing::TestWithParam<determinism_case> {};
 
 TEST_P(Determinism, ReportsExactly) {
     const determinism_case& c = GetParam();
+    SCOPED_TRACE(c.what);
     auto m = make_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream parser_lines;
     diagnostics_redirect quiet(parser_lines);
@@ -131,10 +136,15 @@ struct completion_case {
     std::vector<arc> added; // the completion transitions, in order
 };
 
+void PrintTo(const completion_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Completion : public testing::TestWithParam<completion_case> {};
 
 TEST_P(Completion, CompletesAndReports) {
     const completion_case& c = GetParam();
+    SCOPED_TRACE(c.what);
     auto m = make_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream findings;
     std::ostringstream parser_lines;
@@ -168,7 +178,7 @@ const completion_case completion_cases[] = {
     {"stored priorities are not read", 0, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 1, "1"}}, 0,
      several + "a\n\n", {}},
     {"method 0 cover of the gap", 0, {"a", "b"}, 1, {{0, 0, 0, "a and b"}}, 1, "",
-     {{0, 0, 0, "not a or a and not b"}}},
+     {{0, 0, 0, "a and not b or not a"}}},
     {"every kind is completed", 3, {"a"}, 2, {{0, 1, 0, "a"}, {1, 1, 0, "1"}}, 1, "",
      {{0, 0, 0, "not a"}}},
     {"parse errors are reported and left out", 0, {"a"}, 1,
