@@ -68,6 +68,14 @@ std::vector<bdd> narrow_by_priority(bddpp_manager& m, const state_conditions& st
     return effective;
 }
 
+// States share no function: once one is done and its handles are gone, the
+// nodes it made (the counter-examples' covers make many) are freed, so memory
+// follows the largest state rather than the whole model. The manager never
+// collects by itself; a collection examines only what changed since the last.
+void collect_state(bddpp_manager& m) {
+    m.Bdd_gc();
+}
+
 bdd disjunction(bddpp_manager& m, const std::vector<bdd>& conditions) {
     bdd u = m.Bdd_zero();
     for (const bdd& c : conditions)
@@ -98,7 +106,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
 
     const std::vector<std::vector<int>> outgoing =
         outgoing_by_state(transitions_.data(), nbr_transitions_, nbr_etats());
-    for (int j = 0; j < nbr_etats(); ++j) {
+    auto check_state = [&](int j) {
         state_conditions state;
         for (int k : outgoing[j]) {
             const vorn_tpen_transition& t = transitions_[k];
@@ -114,7 +122,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
             state.priorities.push_back(t.ma_priorite());
         }
         if (state.raw.empty())
-            continue;
+            return;
 
         const std::vector<bdd> effective = narrow_by_priority(m, state, 0);
         const String name = etats_[j].mon_nom();
@@ -135,6 +143,10 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
                     result = 0;
                 }
             }
+    };
+    for (int j = 0; j < nbr_etats(); ++j) {
+        check_state(j);
+        collect_state(m);
     }
     return result;
 }
@@ -157,7 +169,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
     // Taken before any completion, so the new self-loops are not examined.
     const std::vector<std::vector<int>> outgoing =
         outgoing_by_state(transitions_.data(), nbr_transitions_, nbr_etats());
-    for (int j = 0; j < nbr_etats(); ++j) {
+    auto complete_state = [&](int j) {
         state_conditions state;
         for (int k : outgoing[j]) {
             const String text = transitions_[k].ma_receptivite();
@@ -173,7 +185,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
             state.priorities.push_back(priority);
         }
         if (state.raw.empty())
-            continue;
+            return;
 
         const std::vector<bdd> effective = narrow_by_priority(m, state, 1);
         const bdd u = disjunction(m, effective);
@@ -192,6 +204,10 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
                     result = 0;
                 }
             }
+    };
+    for (int j = 0; j < nbr_etats(); ++j) {
+        complete_state(j);
+        collect_state(m);
     }
     return result;
 }

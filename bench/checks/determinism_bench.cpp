@@ -1,10 +1,14 @@
 // The determinism check on a large basic model: states with eight outgoing
-// transitions each over twenty inputs, in two shapes side by side:
+// transitions each over twenty inputs, in three shapes side by side:
 //   exclusive  the eight minterms of three of the inputs (no finding);
-//   faulty     eight random sums of products (gaps and overlaps printed).
+//   some       the same, but one state in ten repeats a minterm in place of
+//              another (one gap and one overlap printed there);
+//   faulty     eight random sums of products (a score of findings printed per
+//              state: the time goes to their prime-implicant covers).
 // Each shape runs in a child process of its own, so that it gets its own peak
-// memory; the model alone is measured first, then the check (best of three
-// runs, CPU time), then the auto-completion once on the same model.
+// memory; the model alone is measured first, then the check (CPU time, best
+// of three runs when a run takes under two seconds), then the
+// auto-completion once on the same model.
 //
 // Usage: wf_checks_bench [states]   (default 10000)
 
@@ -58,7 +62,9 @@ String literal(int i, bool positive) {
     return positive ? input(i) : "not " + input(i);
 }
 
-void build(vorn_tpen_fichier& m, int states, bool faulty) {
+enum class shape { exclusive, some, faulty };
+
+void build(vorn_tpen_fichier& m, int states, shape kind) {
     std::uint32_t x = 2024;
     auto next = [&x](int bound) {
         x = x * 1664525u + 1013904223u;
@@ -81,9 +87,10 @@ void build(vorn_tpen_fichier& m, int states, bool faulty) {
         while (v[2] == v[0] || v[2] == v[1]);
         for (int k = 0; k < outgoing; ++k) {
             String text;
-            if (!faulty) {
-                text = literal(v[0], k & 1) + " and " + literal(v[1], k & 2) + " and " +
-                       literal(v[2], k & 4);
+            if (kind != shape::faulty) {
+                const int minterm = kind == shape::some && s % 10 == 0 && k == 7 ? 6 : k;
+                text = literal(v[0], minterm & 1) + " and " + literal(v[1], minterm & 2) +
+                       " and " + literal(v[2], minterm & 4);
             } else {
                 text = literal(next(inputs), next(2)) + " and " + literal(next(inputs), next(2)) +
                        " or " + literal(next(inputs), next(2));
@@ -95,7 +102,7 @@ void build(vorn_tpen_fichier& m, int states, bool faulty) {
     m.raj_pre_post_transitions();
 }
 
-Figures run(int states, bool faulty) {
+Figures run(int states, shape kind) {
     Figures f{};
     const String name = "bench";
     std::list<vorn_declaration_variables> declared;
@@ -104,7 +111,7 @@ Figures run(int states, bool faulty) {
     double start = cpu_seconds();
     vorn_tpen_fichier m(&name, 0, nullptr, &declared, nullptr, nullptr, nullptr, nullptr, nullptr,
                         nullptr, nullptr, nullptr, nullptr);
-    build(m, states, faulty);
+    build(m, states, kind);
     f.build = cpu_seconds() - start;
     f.model_kib = peak_kib();
 
@@ -115,6 +122,8 @@ Figures run(int states, bool faulty) {
         f.result = m.test_determinisme(message);
         f.check = std::min(f.check, cpu_seconds() - start);
         f.message_bytes = static_cast<long>(message.size());
+        if (f.check > 2.0)
+            break;
     }
     f.peak_kib = peak_kib();
 
@@ -125,7 +134,7 @@ Figures run(int states, bool faulty) {
     return f;
 }
 
-void run_in_child(const char* shape, int states, bool faulty) {
+void run_in_child(const char* name, int states, shape kind) {
     int fds[2];
     if (pipe(fds) != 0)
         std::exit(1);
@@ -134,7 +143,7 @@ void run_in_child(const char* shape, int states, bool faulty) {
         std::exit(1);
     if (pid == 0) {
         close(fds[0]);
-        const Figures f = run(states, faulty);
+        const Figures f = run(states, kind);
         if (write(fds[1], &f, sizeof f) != sizeof f)
             _exit(1);
         _exit(0);
@@ -149,7 +158,7 @@ void run_in_child(const char* shape, int states, bool faulty) {
         std::fprintf(stderr, "child failed\n");
         std::exit(1);
     }
-    std::printf("%-10s %7d %9d %7.3f %9.1f | %7.3f %6d %9ld %9.1f | %10.3f\n", shape, states,
+    std::printf("%-10s %7d %9d %7.3f %9.1f | %7.3f %6d %9ld %9.1f | %10.3f\n", name, states,
                 states * outgoing, f.build, f.model_kib / 1024.0, f.check, f.result,
                 f.message_bytes, f.peak_kib / 1024.0, f.completion);
     std::fflush(stdout);
@@ -168,7 +177,8 @@ int main(int argc, char** argv) {
                 outgoing, inputs);
     std::printf("%-10s %7s %9s %7s %9s | %7s %6s %9s %9s | %10s\n", "shape", "states", "transit.",
                 "build", "model MiB", "check", "result", "msg bytes", "peak MiB", "completion");
-    run_in_child("exclusive", states, false);
-    run_in_child("faulty", states, true);
+    run_in_child("exclusive", states, shape::exclusive);
+    run_in_child("some", states, shape::some);
+    run_in_child("faulty", states, shape::faulty);
     return 0;
 }
