@@ -55,8 +55,8 @@ int vorn_tpen_fichier::test_exclusion_ES_et_coherence_type_definition_pre(String
     pre_names.reserve(pres_.size());
     for (const vorn_declaration_pres& pre : pres_)
         pre_names.push_back(pre.prename());
-    const std::array<std::vector<String>, 6> names{names_of(inputs_), names_of(outputs_),
-                                                   names_of(locals_), names_of(variables_),
+    const std::array<std::vector<String>, 6> names{names_of(inputs_),  names_of(outputs_),
+                                                   names_of(locals_),  names_of(variables_),
                                                    names_of(sensors_), pre_names};
     for (const kind_pair& clash : clashes)
         for (const String& a : names[clash.first])
@@ -100,8 +100,8 @@ int vorn_tpen_fichier::test_exclusion_ES_et_coherence_type_definition_pre(String
                 break;
             }
         if (constant == nullptr) {
-            message += "\nUndefined constant about pre signal \"" + prename +
-                       "\" or signal \"" + actual + "\" should be pure";
+            message += "\nUndefined constant about pre signal \"" + prename + "\" or signal \"" +
+                       actual + "\" should be pure";
             result = 0;
         } else if (constant->typev() != signal->typev()) {
             message += "\nAbout the pre signal \"" + prename + "\": Type \"" + constant->typev() +

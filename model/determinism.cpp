@@ -138,8 +138,9 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
             for (std::size_t p = k + 1; p < effective.size(); ++p) {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
-                    message += "ERROR: in state " + name + " :\n  several behaviors possible when " +
-                               sum_of_products(m, x, 2) + "\n\n";
+                    message += "ERROR: in state " + name +
+                               " :\n  several behaviors possible when " + sum_of_products(m, x, 2) +
+                               "\n\n";
                     result = 0;
                 }
             }
@@ -199,8 +200,9 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
             for (std::size_t p = k + 1; p < effective.size(); ++p) {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
-                    findings << "ERROR: in state " << name << " :\n  several behaviors possible when "
-                             << sum_of_products(m, x, 2) << "\n\n";
+                    findings << "ERROR: in state " << name
+                             << " :\n  several behaviors possible when " << sum_of_products(m, x, 2)
+                             << "\n\n";
                     result = 0;
                 }
             }

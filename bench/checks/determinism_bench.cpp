@@ -89,8 +89,8 @@ void build(vorn_tpen_fichier& m, int states, shape kind) {
             String text;
             if (kind != shape::faulty) {
                 const int minterm = kind == shape::some && s % 10 == 0 && k == 7 ? 6 : k;
-                text = literal(v[0], minterm & 1) + " and " + literal(v[1], minterm & 2) +
-                       " and " + literal(v[2], minterm & 4);
+                text = literal(v[0], minterm & 1) + " and " + literal(v[1], minterm & 2) + " and " +
+                       literal(v[2], minterm & 4);
             } else {
                 text = literal(next(inputs), next(2)) + " and " + literal(next(inputs), next(2)) +
                        " or " + literal(next(inputs), next(2));

@@ -80,7 +80,9 @@ const declaration_case declaration_cases[] = {
              d.pres = {pre("v", "nobody", "---")};
          }),
     with("names within one kind are not compared", 1, "",
-         [](declarations& d) { d.inputs = {sig("a", "bool"), sig("a", "integer")}; }),
+         [](declarations& d) {
+             d.inputs = {sig("a", "bool"), sig("a", "integer")};
+         }),
     with("every name against every name", 0,
          "\nSignal \"b\" is defined as local and sensor\nSignal \"b\" is defined as local and "
          "sensor",

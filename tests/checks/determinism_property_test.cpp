@@ -57,7 +57,8 @@ class generator {
     std::pair<String, table> expression(int depth) {
         const int choice = depth == 0 ? below(4) : below(9);
         if (choice <= 1) {
-            const std::size_t i = static_cast<std::size_t>(below(static_cast<int>(variables_.size())));
+            const std::size_t i =
+                static_cast<std::size_t>(below(static_cast<int>(variables_.size())));
             return {variables_[i], variable(i)};
         }
         if (choice == 2) {
@@ -193,8 +194,8 @@ std::vector<finding> read_findings(const String& message, const std::vector<Stri
             pending_state = line.substr(state_head.size(), line.size() - state_head.size() - 2);
             EXPECT_EQ(line.substr(line.size() - 2), " :");
         } else if (line.rfind(gap_head, 0) == 0) {
-            found.push_back({pending_state, "gap", "",
-                             read_sop(line.substr(gap_head.size()), variables, all)});
+            found.push_back(
+                {pending_state, "gap", "", read_sop(line.substr(gap_head.size()), variables, all)});
         } else if (line.rfind(overlap_head, 0) == 0) {
             found.push_back({pending_state, "overlap", "",
                              read_sop(line.substr(overlap_head.size()), variables, all)});
@@ -213,7 +214,9 @@ TEST(DeterminismProperty, FindingsMatchTruthTables) {
     int completed_models = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 shape(seed * 7919u);
-        auto pick = [&shape](int n) { return static_cast<int>(shape() % static_cast<unsigned>(n)); };
+        auto pick = [&shape](int n) {
+            return static_cast<int>(shape() % static_cast<unsigned>(n));
+        };
         declarations d;
         std::vector<String> variables;
         const int n_inputs = 1 + pick(3);

@@ -45,6 +45,7 @@ TEST_P(Determinism, ReportsExactly) {
     EXPECT_EQ(m->nbr_transitions(), static_cast<int>(c.arcs.size())) << "the model is unchanged";
 }
 
+// clang-format off
 const determinism_case determinism_cases[] = {
     {"exclusive and complete", 0, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "not a"}}, 1, ""},
     {"gap and overlap", 0, {"a", "b"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "b"}}, 0,
@@ -85,6 +86,7 @@ const determinism_case determinism_cases[] = {
      {{1, 0, 0, "a"}, {0, 0, 0, "1"}, {0, 1, 0, "a"}, {1, 0, 0, "1"}}, 0,
      several + "a\n\nERROR: in state S1 :\n  several behaviors possible when a\n\n"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, Determinism, testing::ValuesIn(determinism_cases),
                          [](const testing::TestParamInfo<determinism_case>& info) {
@@ -164,6 +166,7 @@ TEST_P(Completion, CompletesAndReports) {
     }
 }
 
+// clang-format off
 const completion_case completion_cases[] = {
     {"self-loop on the missing condition", 0, {"a"}, 1, {{0, 0, 0, "a"}}, 1, "",
      {{0, 0, 0, "not a"}}},
@@ -191,6 +194,7 @@ const completion_case completion_cases[] = {
      {{0, 0, 0, "<2147483647> a"}, {0, 0, 0, "<5> b"}, {0, 0, 0, "<default> 1"}}, 0,
      several + "a and not b\n\n", {}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, Completion, testing::ValuesIn(completion_cases),
                          [](const testing::TestParamInfo<completion_case>& info) {
@@ -235,6 +239,7 @@ TEST(ExpressionValide, StructureNotNames) {
     checks_test::declarations d;
     d.inputs = checks_test::bools({"a"});
     auto m = make_model(0, d, 0, {});
+    // clang-format off
     const struct {
         const char* text;
         int valid;
@@ -243,6 +248,7 @@ TEST(ExpressionValide, StructureNotNames) {
         {"tick * 1", 1},    {"a and", 0},    {"a b", 0},         {"( a", 0},
         {"", 0},            {"a ) (", 0},    {"not", 0},         {"a == b != c", 1},
     };
+    // clang-format on
     std::ostringstream trace;
     diagnostics_redirect quiet(trace);
     for (const auto& c : cases)

@@ -26,8 +26,8 @@ vorn_declaration_variables sig(const char* name, const char* type) {
 
 // A program's model file: its inputs and outputs as "name: type" entries.
 String program_file(const String& inputs, const String& outputs) {
-    return "Name: p : basic_model: ; Type: ; Input: " + inputs + " ; Sensor: s: bool ; Output: " +
-           outputs +
+    return "Name: p : basic_model: ; Type: ; Input: " + inputs +
+           " ; Sensor: s: bool ; Output: " + outputs +
            " ; Local: ; Variable: ; Run: ; Function: ; Constant: ; Pre: ; Action: ;"
            " Star: NS: \"A\" 0 0 ; Transition: From: -1 To: 0 By: : 0 0 0 \"1\" / ;\n";
 }
@@ -41,9 +41,7 @@ class ExternalPrograms : public testing::Test {
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    void write(const String& name, const String& text) {
-        std::ofstream(folder_ / name) << text;
-    }
+    void write(const String& name, const String& text) { std::ofstream(folder_ / name) << text; }
 
     vorn_declaration_progs prog(const char* file, const char* module, const signals& inputs,
                                 const signals& outputs) {
@@ -76,10 +74,11 @@ class ExternalPrograms : public testing::Test {
 TEST_F(ExternalPrograms, MatchingInterfacesLoadWithoutTrace) {
     write("p.vorn", program_file("a: bool, b: integer", "o: pure"));
     String message = "stale";
-    EXPECT_EQ(check({prog("p", "p", {sig("b", "integer"), sig("a", "bool")}, {sig("o", "pure")}),
-                     prog("p", "again", {sig("a", "bool"), sig("b", "integer")}, {sig("o", "pure")})},
-                    message),
-              1);
+    EXPECT_EQ(
+        check({prog("p", "p", {sig("b", "integer"), sig("a", "bool")}, {sig("o", "pure")}),
+               prog("p", "again", {sig("a", "bool"), sig("b", "integer")}, {sig("o", "pure")})},
+              message),
+        1);
     EXPECT_EQ(message, "");
     EXPECT_FALSE(fs::exists(path("p") + ".log"));
     EXPECT_EQ(lines.str(), "reading " + path("p") + "\nreading " + path("p") + "\n");
@@ -96,19 +95,25 @@ TEST_F(ExternalPrograms, MismatchesInOrder) {
               0);
     const String p = path("p");
     const String none = path("none");
-    EXPECT_EQ(message,
-              "Input: \"a\" with type \"integer\"\n is not defined as such in file:\n\"" + p +
-                  "\"\n\n"
-                  "Input: \"a\" with type \"bool\"\n is defined only in file:\n\"" + p + "\":\n\n"
-                  "Output: \"q\" with type \"integer\"\n is defined only in file:\n\"" + p +
-                  "\":\n\n"
-                  "Input: \"x\" with type \"bool\"\n is not defined in file:\n\"" + none +
-                  "\"\n\n"
-                  "Input: \"y\" with type \"integer\"\n is not defined in file:\n\"" + none +
-                  "\"\n\n"
-                  "Output: \"z\" with type \"pure\"\n is not defined in file:\n\"" + none +
-                  "\"\n\n"
-                  "You have to probably update the IO/Run section ...");
+    EXPECT_EQ(message, "Input: \"a\" with type \"integer\"\n is not defined as such in file:\n\"" +
+                           p +
+                           "\"\n\n"
+                           "Input: \"a\" with type \"bool\"\n is defined only in file:\n\"" +
+                           p +
+                           "\":\n\n"
+                           "Output: \"q\" with type \"integer\"\n is defined only in file:\n\"" +
+                           p +
+                           "\":\n\n"
+                           "Input: \"x\" with type \"bool\"\n is not defined in file:\n\"" +
+                           none +
+                           "\"\n\n"
+                           "Input: \"y\" with type \"integer\"\n is not defined in file:\n\"" +
+                           none +
+                           "\"\n\n"
+                           "Output: \"z\" with type \"pure\"\n is not defined in file:\n\"" +
+                           none +
+                           "\"\n\n"
+                           "You have to probably update the IO/Run section ...");
 }
 
 TEST_F(ExternalPrograms, MissingAndBrokenFiles) {

@@ -190,18 +190,17 @@ void add_check_commands(CLI::App& app) {
                     run_determinism);
 
     auto complete = std::make_shared<complete_options>();
-    CLI::App* complete_command = add_command(
-        app, "complete",
-        "Complete every state whose transitions leave situations uncovered with a\n"
-        "self-loop on the missing condition (priorities from the receptivities'\n"
-        "<n> prefixes), write the completed model to OUT and print the overlaps\n"
-        "and parse errors found. Status 0 when there is none; OUT is written\n"
-        "either way.\n"
-        "Example: vorn complete lift.vorn lift_complete.vorn",
-        [complete] { return run_complete(*complete); });
+    CLI::App* complete_command =
+        add_command(app, "complete",
+                    "Complete every state whose transitions leave situations uncovered with a\n"
+                    "self-loop on the missing condition (priorities from the receptivities'\n"
+                    "<n> prefixes), write the completed model to OUT and print the overlaps\n"
+                    "and parse errors found. Status 0 when there is none; OUT is written\n"
+                    "either way.\n"
+                    "Example: vorn complete lift.vorn lift_complete.vorn",
+                    [complete] { return run_complete(*complete); });
     complete_command->add_option("IN", complete->in, "model file to load (IN.vorn)")->required();
-    complete_command->add_option("OUT", complete->out, "completed model file to write")
-        ->required();
+    complete_command->add_option("OUT", complete->out, "completed model file to write")->required();
 
     add_model_check(app, "declarations",
                     "Check that no name is declared in two kinds and that every pre agrees\n"
