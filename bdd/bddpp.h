@@ -275,8 +275,8 @@ class bddpp_manager {
     /// The node n such that (n, link) is "x(index) ? (then, then_link) :
     /// (else, else_link)"; `link` is multiplied by `then_link`, so callers set
     /// it to 1 first and read the link type of the result from it afterwards.
-    bdd_node* Find_or_create_bdd_node(long index, int then_link, int else_link,
-                                      bdd_node* then_node, bdd_node* else_node, int& link);
+    bdd_node* Find_or_create_bdd_node(long index, int then_link, int else_link, bdd_node* then_node,
+                                      bdd_node* else_node, int& link);
     /// Enters a node in the table; a node with the same key is displaced.
     void Map_integrate(bdd_node* node);
     /// Removes the node's entry from the table.
@@ -676,6 +676,7 @@ class bddpp_manager {
     bdd_node* terminal_ = nullptr;
     std::unique_ptr<pool> pool_;
     std::vector<cache_entry> cache_;
+    std::uint64_t cache_epoch_ = 1; // collections that freed nodes, plus one
     std::vector<bdd_node*> displaced_;
     // Every node that was created or lost its last reference since the last
     // collection, each once: what `Bdd_gc` examines instead of the table.

@@ -14,7 +14,8 @@ using bdd_detail::node_of;
 namespace {
 
 std::size_t cache_slot(std::uint64_t a, std::uint64_t b, std::size_t mask) {
-    std::uint64_t h = a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL) * 0xc2b2ae3d27d4eb4fULL;
+    std::uint64_t h =
+        a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL) * 0xc2b2ae3d27d4eb4fULL;
     h ^= h >> 29;
     return static_cast<std::size_t>(h) & mask;
 }
@@ -38,8 +39,7 @@ bddpp_manager::edge bddpp_manager::make_edge(std::int32_t id, edge t, edge e) {
     // then side moves to the edge pointing at the node.
     if (complemented(t)) {
         edge te = t ^ 1, ee = e ^ 1;
-        return edge_of(find_or_make(id, node_of(te), node_of(ee), complemented(ee) ? -1 : 1),
-                       1) |
+        return edge_of(find_or_make(id, node_of(te), node_of(ee), complemented(ee) ? -1 : 1), 1) |
                1;
     }
     return edge_of(find_or_make(id, node_of(t), node_of(e), complemented(e) ? -1 : 1), 1);
@@ -63,8 +63,16 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
 
     const std::uint64_t kf = cache_key(f), kg = cache_key(g);
     cache_entry& slot = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-    if (slot.f == kf && slot.g == kg && node_of(slot.result)->global_id_ == slot.result_gid)
-        return slot.result;
+    const std::uint64_t epoch = cache_epoch_ & bdd_detail::epoch_mask;
+    if (slot.f == kf && slot.g == kg) {
+        if ((slot.stamp & bdd_detail::epoch_mask) == epoch)
+            return slot.result;
+        const std::uint64_t gid = slot.stamp >> 24;
+        if (static_cast<std::uint64_t>(node_of(slot.result)->global_id_) == gid) {
+            slot.stamp = (gid << 24) | epoch;
+            return slot.result;
+        }
+    }
 
     bdd_node* fn = node_of(f);
     bdd_node* gn = node_of(g);
@@ -87,11 +95,14 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
     const edge r = t == e ? t : make_edge(id, t, e);
 
     // The slot may have moved if the table grew while recursing.
-    cache_entry& store = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-    store.f = kf;
-    store.g = kg;
-    store.result = r;
-    store.result_gid = node_of(r)->global_id_;
+    const long gid = node_of(r)->global_id_;
+    if (gid <= bdd_detail::max_cached_gid) {
+        cache_entry& store = cache_[cache_slot(kf, kg, cache_.size() - 1)];
+        store.f = kf;
+        store.g = kg;
+        store.result = r;
+        store.stamp = (static_cast<std::uint64_t>(gid) << 24) | epoch;
+    }
     return r;
 }
 
@@ -115,8 +126,7 @@ void foreign_operand(const char* operation) {
 
 } // namespace
 
-bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* y,
-                                 int& out_link) {
+bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_and", x, y, true);
     if (x->manager_ != this || y->manager_ != this)
@@ -129,9 +139,8 @@ bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* 
         diagnostics() << "INTERNAL ERROR in Bdd_and(): result has an index (" << rl
                       << ") less than the operands (" << xl << " ) of x  and (" << yl
                       << ") of y!\n";
-        for (auto [label, h] : {std::pair<const char*, bdd*>{"param1= ", &fx},
-                                {"param2=", &fy},
-                                {"result=", &fr}}) {
+        for (auto [label, h] :
+             {std::pair<const char*, bdd*>{"param1= ", &fx}, {"param2=", &fy}, {"result=", &fr}}) {
             diagnostics() << label << (h->link_type() == -1 ? "NOT" : "") << "\n";
             Print_bdd_structure(diagnostics(), bdd(this, 1, h->node()));
         }
@@ -146,8 +155,7 @@ bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* 
     return n;
 }
 
-bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y,
-                                int& out_link) {
+bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_or", x, y, false);
     if (x->manager_ != this || y->manager_ != this)
@@ -160,9 +168,8 @@ bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y
         bdd fx(this, link_x, x), fy(this, link_y, y), fr = handle(r);
         diagnostics() << "INTERNAL ERROR in Bdd_or(): result has an index (" << rl
                       << ") less than the operands (" << xl << ") and (" << yl << ")!\n";
-        for (auto [label, h] : {std::pair<const char*, bdd*>{"param1= ", &fx},
-                                {"param2=", &fy},
-                                {"result=", &fr}}) {
+        for (auto [label, h] :
+             {std::pair<const char*, bdd*>{"param1= ", &fx}, {"param2=", &fy}, {"result=", &fr}}) {
             diagnostics() << label << (h->link_type() == -1 ? "NOT" : "") << "\n";
             Print_bdd_structure(diagnostics(), bdd(this, 1, h->node()));
         }

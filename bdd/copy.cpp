@@ -63,9 +63,8 @@ bdd build_at(bddpp_manager* target, long index, const bdd& t, const bdd& e) {
     long ei = e.node() ? e.node()->index() : -1;
     if (index < ti && index < ei) {
         int link = 1;
-        bdd_node* n =
-            target->Find_or_create_bdd_node(index, t.link_type(), e.link_type(), t.node(), e.node(),
-                                            link);
+        bdd_node* n = target->Find_or_create_bdd_node(index, t.link_type(), e.link_type(), t.node(),
+                                                      e.node(), link);
         return bdd(target, link, n);
     }
     bdd x = target->Bdd_var_by_index(index);

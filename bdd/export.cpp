@@ -61,9 +61,19 @@ gate_style general_style(const String& or_op, const String& and_op, const String
                          const String& false_text, const String& line_end,
                          const String& terminal_start, const String& node_start,
                          const String& array, bool brackets) {
-    return gate_style{terminal_start, node_start, array,    brackets,  "= ",
-                      neg_open + false_text + neg_close,    or_op,     and_op,
-                      neg_open, neg_close,  pref,           suff,      line_end};
+    return gate_style{.terminal_start = terminal_start,
+                      .node_start = node_start,
+                      .array = array,
+                      .brackets = brackets,
+                      .assign = "= ",
+                      .terminal_value = neg_open + false_text + neg_close,
+                      .or_op = or_op,
+                      .and_op = and_op,
+                      .neg_open = neg_open,
+                      .neg_close = neg_close,
+                      .pref = pref,
+                      .suff = suff,
+                      .line_end = line_end};
 }
 
 } // namespace
@@ -74,11 +84,11 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
                                         const String& neg_open, const String& neg_close,
                                         const String& pref, const String& suff,
                                         const String& false_text, const String& line_end,
-                                        const String& indent, const String& array,
-                                        std::ostream& os, bdd_node* n) {
+                                        const String& indent, const String& array, std::ostream& os,
+                                        bdd_node* n) {
     write_gates(*this,
-                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text,
-                              line_end, indent, indent, array, true),
+                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text, line_end,
+                              indent, indent, array, true),
                 os, n);
 }
 
@@ -88,46 +98,55 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
                                         const String& false_text, const String& line_end,
                                         const String& array, std::ostream& os, bdd_node* n) {
     write_gates(*this,
-                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text,
-                              line_end, "   ", "  ", array, true),
+                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text, line_end,
+                              "   ", "  ", array, true),
                 os, n);
 }
 
 void bddpp_manager::Print_node_for_eval_arrayless(const String& or_op, const String& and_op,
                                                   const String& neg_open, const String& neg_close,
                                                   const String& pref, const String& suff,
-                                                  const String& false_text,
-                                                  const String& line_end, const String& indent,
+                                                  const String& false_text, const String& line_end,
+                                                  const String& indent, const String& array,
+                                                  std::ostream& os, bdd_node* n) {
+    write_gates(*this,
+                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text, line_end,
+                              indent, indent, array, false),
+                os, n);
+}
+
+void bddpp_manager::Print_node_for_eval_arrayless(const String& or_op, const String& and_op,
+                                                  const String& neg_open, const String& neg_close,
+                                                  const String& pref, const String& suff,
+                                                  const String& false_text, const String& line_end,
                                                   const String& array, std::ostream& os,
                                                   bdd_node* n) {
     write_gates(*this,
-                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text,
-                              line_end, indent, indent, array, false),
-                os, n);
-}
-
-void bddpp_manager::Print_node_for_eval_arrayless(const String& or_op, const String& and_op,
-                                                  const String& neg_open, const String& neg_close,
-                                                  const String& pref, const String& suff,
-                                                  const String& false_text,
-                                                  const String& line_end, const String& array,
-                                                  std::ostream& os, bdd_node* n) {
-    write_gates(*this,
-                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text,
-                              line_end, "   ", "  ", array, false),
+                general_style(or_op, and_op, neg_open, neg_close, pref, suff, false_text, line_end,
+                              "   ", "  ", array, false),
                 os, n);
 }
 
 void bddpp_manager::Print_node_for_eval_NUSMV(const String& pref, const String& suff,
                                               const String& line_start, const String& net,
                                               std::ostream& os, bdd_node* n) {
-    const gate_style s{line_start, line_start, net, false, ":= ", "TRUE", " | ", " & ",
-                       "!",        "",         pref, suff, ";"};
+    const gate_style s{.terminal_start = line_start,
+                       .node_start = line_start,
+                       .array = net,
+                       .brackets = false,
+                       .assign = ":= ",
+                       .terminal_value = "TRUE",
+                       .or_op = " | ",
+                       .and_op = " & ",
+                       .neg_open = "!",
+                       .neg_close = "",
+                       .pref = pref,
+                       .suff = suff,
+                       .line_end = ";"};
     write_gates(*this, s, os, n);
 }
 
-void bddpp_manager::Print_node_for_eval_VHDL(const String& array, std::ostream& os,
-                                             bdd_node* n) {
+void bddpp_manager::Print_node_for_eval_VHDL(const String& array, std::ostream& os, bdd_node* n) {
     if (n == nullptr || n->mark())
         return;
     n->set_mark(1);
@@ -142,9 +161,9 @@ void bddpp_manager::Print_node_for_eval_VHDL(const String& array, std::ostream& 
     Print_node_for_eval_VHDL(array, os, n->then_node());
     Print_node_for_eval_VHDL(array, os, n->else_node());
     const String variable = name(variable_node(n->id()));
-    os << "      " << name(n) << " <= (" << variable << " and " << name(n->then_node()) << ") or (not "
-       << variable << " and " << (n->else_link() == -1 ? "not " : "") << name(n->else_node())
-       << ");\n";
+    os << "      " << name(n) << " <= (" << variable << " and " << name(n->then_node())
+       << ") or (not " << variable << " and " << (n->else_link() == -1 ? "not " : "")
+       << name(n->else_node()) << ");\n";
 }
 
 void bddpp_manager::Print_node_for_eval_VHDL_input(const String& pref, const String& suff,
@@ -185,8 +204,8 @@ void bddpp_manager::Print_node_for_eval_BLIF(const String& pref, const String& s
     }
     Print_node_for_eval_BLIF(pref, suff, net, os, n->then_node());
     Print_node_for_eval_BLIF(pref, suff, net, os, n->else_node());
-    os << ".names " << variable << " " << name(n->then_node()) << " " << name(n->else_node())
-       << " " << name(n) << "\n11- 1\n0-" << (n->else_link() == 1 ? "1" : "0") << " 1\n\n";
+    os << ".names " << variable << " " << name(n->then_node()) << " " << name(n->else_node()) << " "
+       << name(n) << "\n11- 1\n0-" << (n->else_link() == 1 ? "1" : "0") << " 1\n\n";
 }
 
 void bdd_node::Lustre_writing_node_used(int* used, bdd_node* n) {
@@ -213,8 +232,8 @@ struct table_texts {
 // Columns are the variables f depends on, in index order; `column` writes the
 // name of the variable at an index, `output` the output column's.
 template <typename Column, typename Output>
-void write_table(bddpp_manager& m, std::ostream& os, const bdd& f, const table_texts& t,
-                 int method, Column column, Output output) {
+void write_table(bddpp_manager& m, std::ostream& os, const bdd& f, const table_texts& t, int method,
+                 Column column, Output output) {
     std::vector<int> present(static_cast<size_t>(m.variable_count()) + 1, 0);
     m.Present_variables(f, present.data());
     std::vector<long> inputs;
@@ -268,14 +287,10 @@ void bddpp_manager::BLIF_print(std::ostream& os, const bdd& out, const bdd& f, i
     PLA_print_pref_suff(os, out, f, "", "", ".names  ", "\n", "\n", "\n", "", method);
 }
 
-void bddpp_manager::PLA_print_pref_suff_with_renaming(std::ostream& os, const bdd& out,
-                                                      const bdd& f, const String& pref,
-                                                      const String& suff, const String& head_open,
-                                                      const String& head_close,
-                                                      const String& row_sep,
-                                                      const String& last_end,
-                                                      const String& col_sep, int method,
-                                                      long* numbers) {
+void bddpp_manager::PLA_print_pref_suff_with_renaming(
+    std::ostream& os, const bdd& out, const bdd& f, const String& pref, const String& suff,
+    const String& head_open, const String& head_close, const String& row_sep,
+    const String& last_end, const String& col_sep, int method, long* numbers) {
     const table_texts t{pref, suff, head_open, head_close, row_sep, last_end, col_sep};
     write_table(
         *this, os, f, t, method, [&](long i) { os << numbers[i]; },

@@ -95,8 +95,9 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, std::list<long>&
     positive.clear();
     negative.clear();
     if (n == nullptr) {
-        diagnostics() << "Warning: bddpp_manager::Bdd_node_to_literals() call with a NULL bdd node !"
-                      << std::endl;
+        diagnostics()
+            << "Warning: bddpp_manager::Bdd_node_to_literals() call with a NULL bdd node !"
+            << std::endl;
         return;
     }
     bdd_node* one = Bdd_node_one();

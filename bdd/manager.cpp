@@ -13,6 +13,7 @@ using bdd_detail::edge;
 namespace {
 
 constexpr std::size_t initial_buckets = 1u << 12;
+constexpr std::size_t max_cache_entries = 1u << 20;
 
 std::size_t mix(std::uint64_t x) {
     x ^= x >> 33;
@@ -81,9 +82,8 @@ bdd_node* bddpp_manager::allocate_node() {
         p.free_list = n->next_;
     } else {
         if (p.used_in_last == pool::block_nodes) {
-            p.blocks.push_back(
-                static_cast<bdd_node*>(::operator new(pool::block_nodes * sizeof(bdd_node),
-                                                      std::align_val_t(64))));
+            p.blocks.push_back(static_cast<bdd_node*>(
+                ::operator new(pool::block_nodes * sizeof(bdd_node), std::align_val_t(64))));
             p.used_in_last = 0;
         }
         n = p.blocks.back() + p.used_in_last++;
@@ -126,8 +126,10 @@ void bddpp_manager::grow_table() {
             n = next;
         }
     }
-    if (cache_.size() < buckets_.size() / 2)
-        cache_resize(buckets_.size() / 2);
+    // The computed table follows the unique table up to a million entries
+    // (32 MiB): past that, more entries cost more memory than they save work.
+    if (cache_.size() < buckets_.size() / 2 && cache_.size() < max_cache_entries)
+        cache_resize(std::min(buckets_.size() / 2, max_cache_entries));
 }
 
 void bddpp_manager::table_insert(bdd_node* n) {
@@ -257,6 +259,7 @@ void bddpp_manager::Bdd_gc() {
     // Only nodes created or released since the last collection can have
     // lost their last reference: the rest of the table is not visited.
     std::vector<bdd_node*> heap_dead;
+    bool freed = false;
     while (!candidates_.empty()) {
         bdd_node* n = candidates_.back();
         candidates_.pop_back();
@@ -269,6 +272,7 @@ void bddpp_manager::Bdd_gc() {
                 candidates_.push_back(child);
             }
         }
+        freed = true;
         if (n->pooled_) {
             release_node(n);
         } else {
@@ -281,9 +285,10 @@ void bddpp_manager::Bdd_gc() {
         n->then_ = n->else_ = nullptr;
         delete n;
     }
-    // A computed result may name a freed heap node, which cannot be checked
-    // safely any more: forget them all in that rare case.
-    if (!heap_dead.empty())
+    // Results written before now are checked before use from here on. One
+    // that names a freed heap node cannot be checked safely, so they are all
+    // forgotten in that rare case, and when the stamps' count wraps.
+    if (freed && ((++cache_epoch_ & bdd_detail::epoch_mask) == 0 || !heap_dead.empty()))
         std::fill(cache_.begin(), cache_.end(), cache_entry{});
     ++gc_count_;
 }

@@ -126,8 +126,7 @@ bdd::bdd(const bdd& other) : manager_(other.manager_), link_(other.link_), node_
         ++node_->refs_;
 }
 
-bdd::bdd(bdd&& other) noexcept
-    : manager_(other.manager_), link_(other.link_), node_(other.node_) {
+bdd::bdd(bdd&& other) noexcept : manager_(other.manager_), link_(other.link_), node_(other.node_) {
     other.manager_ = nullptr;
     other.link_ = 0;
     other.node_ = nullptr;

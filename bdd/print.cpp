@@ -127,8 +127,8 @@ void bddpp_manager::Print_sop_pref_suff(const char* or_sep, const char* and_sep,
 }
 
 String bddpp_manager::Print_sop_to_String(const char* or_sep, const char* and_sep,
-                                          const char* neg_open, const char* neg_close,
-                                          const bdd& f, int method) {
+                                          const char* neg_open, const char* neg_close, const bdd& f,
+                                          int method) {
     return Print_sop_to_String_pref_suff(or_sep, and_sep, neg_open, neg_close, f, "", "", method);
 }
 
@@ -355,8 +355,8 @@ void bddpp_manager::Print_bdd_node(std::ostream& os, bdd_node* n, long* map) {
         return;
     const long index = n->index();
     os << n->mark_id() << ": " << (index >= 0 && map != nullptr ? map[index] : index) << ":"
-       << node_number(n->then_node()) << ":" << node_number(n->else_node()) << ","
-       << n->else_link() << "\n";
+       << node_number(n->then_node()) << ":" << node_number(n->else_node()) << "," << n->else_link()
+       << "\n";
 }
 
 void bddpp_manager::Print_bdd_by_nodes_list(std::ostream& os, const bdd& f) {
@@ -400,7 +400,8 @@ long number_all(bddpp_manager& m, const std::list<bdd>& functions) {
 
 } // namespace
 
-void bddpp_manager::Print_bdds_list_by_nodes_list(std::ostream& os, const std::list<bdd>& functions) {
+void bddpp_manager::Print_bdds_list_by_nodes_list(std::ostream& os,
+                                                  const std::list<bdd>& functions) {
     number_all(*this, functions);
     os << "bdd_vars: \n";
     for (long id = 0; id < variable_count(); ++id) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
@@ -439,6 +440,25 @@ bdd bddpp_manager::Bdd_simplify2(const bdd& f, const bdd& g) {
             r = a;
     }
     return r;
+}
+
+bdd bddpp_manager::Bdd_simplify3(const bdd& f, const bdd& g) {
+    check_operand(f, "Bdd_simplify3");
+    std::list<bdd> primes;
+    Bdd_prime_implicants(f, primes);
+    bdd result = Bdd_zero();
+    for (const bdd& prime : primes) {
+        // Each implicant's support ids are taken as indices, as the older
+        // callers of this variant expect.
+        bdd r = prime;
+        for (long entry : set_of_id_depend_on(prime)) {
+            bdd a = Bdd_exist(r, Bdd_var_by_index(entry));
+            if (Bdds_excl(a, g))
+                r = a;
+        }
+        result = Bdd_or(result, r);
+    }
+    return result;
 }
 
 bdd bddpp_manager::Bdd_reduce(const bdd& f, const bdd& g) {

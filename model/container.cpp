@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "model/container.h"
-#include "model/signature.h"
+#include "model/detail/signature.h"
 
 namespace {
 

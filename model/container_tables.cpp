@@ -5,15 +5,14 @@
 #include <type_traits>
 
 #include "model/container.h"
-#include "model/diagnostics.h"
+#include "model/detail/tables.h"
 
 namespace {
 
-using vorn_detail::report_misuse;
-
-template <class T> bool in_table(const std::vector<T>& table, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < table.size();
-}
+using vorn_detail::checked;
+using vorn_detail::drain_into;
+using vorn_detail::first_named;
+using vorn_detail::in_table;
 
 // Second lines of the reports of a checked accessor given the bad index i.
 String numbered_out_of_bounds(int i) {
@@ -32,51 +31,12 @@ String numbered_state_request(int i) {
     return "IDENT ETAT " + std::to_string(i) + " DEMANDE";
 }
 
-// How a checked accessor reports a bad index.
-struct Misuse {
-    const char* accessor;
-    String (*second_line)(int i);
-    char opening_quote = '\''; // before the accessor's name in the first line
-};
-
-// The field of entry i among the first `count` of the table, or, for an index
-// outside them, the two-line report and the neutral result.
-template <class T, class Field>
-std::invoke_result_t<Field, const T&> checked(const std::vector<T>& table, int count, int i,
-                                              Field field, const Misuse& misuse,
-                                              std::invoke_result_t<Field, const T&> neutral) {
-    if (i >= 0 && i < count)
-        return field(table[i]);
-    report_misuse(String("PROBLEME DANS L'UTILISATION DE ") + misuse.opening_quote +
-                      misuse.accessor + "()':",
-                  misuse.second_line(i));
-    return neutral;
-}
-
 // The getters are overloaded with their setters: these name one of them.
 String nom_of(const vorn_declaration_variables& v) {
     return v.nom();
 }
 String typev_of(const vorn_declaration_variables& v) {
     return v.typev();
-}
-
-// Index of the first entry whose name is nom, -1 when none has it.
-template <class T, class Name>
-int first_named(const std::vector<T>& table, const String& nom, Name name_of) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (name_of(table[i]) == nom)
-            return static_cast<int>(i);
-    return -1;
-}
-
-// Moves the records over one at a time, releasing each list node as it
-// goes, so that a big model is not held twice at the peak.
-template <class T> void drain_into(std::list<T>& from, std::vector<T>& to) {
-    while (!from.empty()) {
-        to.push_back(std::move(from.front()));
-        from.pop_front();
-    }
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/diagnostics.h"
-#include "model/given.h"
+#include "model/detail/diagnostics.h"
+#include "model/detail/given.h"
 
 using vorn_detail::copy_if_given;
 

@@ -1,14 +1,14 @@
 // What the grammar's actions call.
 
-#include "reader/build_vorn.h"
+#include "reader/detail/build_vorn.h"
 
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "model/vorn_norm.h"
-#include "reader/vorn_parser.h"
+#include "reader/detail/vorn_parser.h"
+#include "util/diagnostics.h"
 
 namespace {
 
@@ -36,27 +36,12 @@ void vorn_trace_always(std::string_view line) {
 }
 
 void vorn_report_error(const char* message) {
-    std::cerr << message << '\n';
+    diagnostics() << message << '\n';
 }
 
 int vorn_int_value(std::string_view text) {
-    // A NUMBER is digits with an optional minus sign; beyond the int range it
-    // saturates, which later checks report as a bad identifier.
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-        if (value > limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
+    // Beyond the int range a NUMBER saturates, which later checks report as a bad identifier.
+    return read_int(text).value;
 }
 
 double vorn_real_value(std::string_view text) {
@@ -146,7 +131,7 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
 }
 
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs) {
-    std::cerr << "Construction de la table des actions a partir de celle des outputs..." << '\n';
+    diagnostics() << "Construction de la table des actions a partir de celle des outputs..." << '\n';
     auto* actions = new std::list<String>;
     for (const vorn_declaration_variables& output : outputs)
         actions->push_back(output.nom());

@@ -1,13 +1,19 @@
 #pragma once
-/// Loading of `.vorn` model files.
+/// Loading of `.vorn` model files: the reader's one public header.
+
+#include <iosfwd>
 
 #include "util/Stringpp.h"
 
 class vorn_tpen_fichier;
 
-/// Loads the model file `file_name`, writing its trace to `file_name` + ".log";
-/// returns a new model that the caller owns, or nullptr after reporting why on stderr.
+/// Loads the model file `file_name`, writing "reading" and the name to standard output and
+/// the trace to `file_name` + ".log" (created only once the model file is open); returns a
+/// new model that the caller owns, or nullptr after saying why on the diagnostics stream.
 vorn_tpen_fichier* parse(String file_name);
+
+/// As above, with the "reading" line written to `progress` instead of standard output.
+vorn_tpen_fichier* parse(String file_name, std::ostream& progress);
 
 /// As `parse`, without the trace file: for loads that only look at a model
 /// and must not create files beside it.

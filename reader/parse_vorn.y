@@ -18,8 +18,8 @@
 }
 
 %code {
-#include "reader/build_vorn.h"
-#include "reader/vorn_parser.h"
+#include "reader/detail/build_vorn.h"
+#include "reader/detail/vorn_parser.h"
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000

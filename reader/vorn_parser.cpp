@@ -1,6 +1,6 @@
 // The parser object and the trace line writer.
 
-#include "reader/vorn_parser.h"
+#include "reader/detail/vorn_parser.h"
 
 #include <algorithm>
 #include <charconv>

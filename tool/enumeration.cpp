@@ -104,7 +104,7 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
         }
         int t = graph.order[pos++];
         int d = graph.target[t];
-        if (d < 0 || graph.sans_sortie(d) || (noloop && d == s))
+        if (d < 0 || graph.is_dead_end(d) || (noloop && d == s))
             continue;
         if (colour[d] == 1)
             return true;
@@ -121,7 +121,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
     std::vector<char>* reached = options.reached;
     if (reached != nullptr)
         reached->assign(static_cast<std::size_t>(graph.nbr_etats()), 0);
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.sans_sortie(initial_state))
+    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.is_dead_end(initial_state))
         return 0;
 
     // Level k iterates the successors of the state the first k transitions lead to.
@@ -134,6 +134,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
 
     std::int64_t counter = 0;
     char number[24];
+    // False once a write has failed: the paths left would only be thrown away.
     auto report = [&](std::string_view heading, std::size_t length) {
         ++counter;
         out.write(heading);
@@ -152,6 +153,7 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
         }
         if (options.progress && (counter & 0x3fff) == 0)
             options.progress(counter);
+        return !out.failed();
     };
 
     std::size_t k = 0;
@@ -172,14 +174,16 @@ std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
         const std::size_t length = k + 1;
 
         if (length >= static_cast<std::size_t>(options.diameter)) {
-            report("PATH: ", length);
+            if (!report("PATH: ", length))
+                break;
             continue;
         }
         const int d = graph.target[t];
         if (d < 0)
             continue;
-        if (graph.sans_sortie(d)) {
-            report("PATH (incomplete): ", length);
+        if (graph.is_dead_end(d)) {
+            if (!report("PATH (incomplete): ", length))
+                break;
             continue;
         }
         if (options.noloop && graph.source[t] == d)

@@ -28,7 +28,7 @@ struct path_graph {
     /// Number of states.
     int nbr_etats() const { return static_cast<int>(first.size()) - 1; }
     /// Whether state s has no outgoing transition.
-    bool sans_sortie(int s) const { return first[s] == first[s + 1]; }
+    bool is_dead_end(int s) const { return first[s] == first[s + 1]; }
 };
 
 /// Builds the walk structure from the outgoing lists (one per state, increasing indices)
@@ -54,6 +54,7 @@ struct enumeration_options {
 };
 
 /// Writes every test path leaving the initial state, numbered from 1, and returns how many
-/// were reported. Holds one current path, never a stack of path copies.
+/// were reported; stops at the first path after a failed write (`out.failed()`). Holds one
+/// current path, never a stack of path copies.
 std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
                              const enumeration_options& options, path_output& out);

@@ -7,8 +7,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,16 +56,17 @@ std::optional<String> ask_line(const String& prompt, const String& hint) {
     return line;
 }
 
-// strtol and strtod read exactly what "%d" and "%lf" read, and unlike the
-// scanf family they report a value out of range instead of leaving it undefined.
+// As "%d" reads it: leading white space, a sign, digits; strtod reads exactly what "%lf"
+// reads. Unlike the scanf family, both say when a value is out of range.
 
 std::optional<int> int_prefix(const String& text) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    const int_reading reading = read_int(std::string_view(text).substr(start), true);
+    if (reading.length == 0 || reading.out_of_range)
         return std::nullopt;
-    return static_cast<int>(value);
+    return reading.value;
 }
 
 std::optional<double> double_prefix(const String& text) {

@@ -1,6 +1,8 @@
 // Widget and drawing shorthands, segment hit test and the wait window.
 
 #include "ui/detail/formspp_text.h"
+#include "ui/wait_form.h"
+#include "ui/widgets.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>

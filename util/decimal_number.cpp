@@ -1,6 +1,7 @@
 // The decimal-number syntax shared by Stod and checkdouble.
 
-#include "util/Stringpp.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
 
 #include <cmath>
 

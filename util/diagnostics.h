@@ -2,7 +2,7 @@
 /// The one stream that receives the libraries' diagnostics (misuse reports,
 /// warnings, traces): standard error unless a caller redirects it.
 ///
-/// Results that a Part sends to standard output stay there; only diagnostics
+/// Results meant for standard output stay there; only diagnostics
 /// go through this stream, so tests and tools capture them in one place.
 
 #include <iosfwd>
@@ -18,6 +18,7 @@ std::ostream* set_diagnostics(std::ostream* stream);
 /// what was there before.
 class diagnostics_redirect {
   public:
+    /// Sends the diagnostics to `stream` until destruction.
     explicit diagnostics_redirect(std::ostream& stream) : previous_(set_diagnostics(&stream)) {}
     ~diagnostics_redirect() { set_diagnostics(previous_); }
     diagnostics_redirect(const diagnostics_redirect&) = delete;

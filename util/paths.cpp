@@ -1,9 +1,11 @@
 // Taking file paths apart.
 
-#include "util/Stringpp.h"
+#include "util/paths.h"
+#include "util/string_edit.h"
+#include "util/diagnostics.h"
 
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 #include <unistd.h>
 
 String extract_filename_name(const String& path) {
@@ -49,7 +51,7 @@ String my_current_directory() {
 
 String relative_directory_path(const String& target, const String& base_directory) {
     String base = base_directory.empty() ? my_current_directory() : base_directory;
-    std::cerr << "demarrage " << target << "|" << base << std::endl;
+    diagnostics() << "demarrage " << target << "|" << base << std::endl;
     String result;
     if (target == base) {
         result = ".";
@@ -64,7 +66,7 @@ String relative_directory_path(const String& target, const String& base_director
             t = t_rest;
             r = r_rest;
         }
-        std::cerr << "intermediaire: " << t << "|" << r << std::endl;
+        diagnostics() << "intermediaire: " << t << "|" << r << std::endl;
         if (t.empty() && r.empty()) {
             // The paths differ only by trailing or doubled `/`: the same directory.
             result = ".";
@@ -83,6 +85,6 @@ String relative_directory_path(const String& target, const String& base_director
             }
         }
     }
-    std::cerr << "--> " << result << std::endl;
+    diagnostics() << "--> " << result << std::endl;
     return result;
 }

@@ -1,9 +1,10 @@
 // Letter case mapping, search and edit distance.
 
-#include "util/Stringpp.h"
+#include "util/string_case.h"
+#include "util/diagnostics.h"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -145,7 +146,7 @@ int char_occurences(const String& s, char c) {
 
 int levenshtein(const String& a, const String& b) {
     if (a.size() > levenshtein_limit || b.size() > levenshtein_limit) {
-        std::cerr << "chaines trop grandes!" << std::endl;
+        diagnostics() << "chaines trop grandes!" << std::endl;
         return -1;
     }
     // Two rows of the table suffice; they live on the heap, one pair per call.

@@ -1,6 +1,6 @@
 // Syntax checks over strings and single characters.
 
-#include "util/Stringpp.h"
+#include "util/string_check.h"
 
 #include <algorithm>
 

@@ -1,12 +1,15 @@
 // Text to number and number to text.
 
-#include "util/Stringpp.h"
+#include "util/string_convert.h"
+#include "util/string_case.h"
+#include "util/diagnostics.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 
 namespace {
 
@@ -112,8 +115,34 @@ int Stohex(const String& text, const String& marker) {
     if (at != String::npos)
         return Stouhex(text.substr(0, at));
     int value = static_cast<int>(Stol(text));
-    std::cerr << "Decimal Conversion " << value << std::endl;
+    diagnostics() << "Decimal Conversion " << value << std::endl;
     return value;
+}
+
+int_reading read_int(std::string_view text, bool plus_sign) {
+    int_reading reading;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative || (plus_sign && !text.empty() && text[0] == '+'))
+        i = 1;
+    const std::size_t first_digit = i;
+    // One past the limit is enough to know the value is out of range.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) {
+            value = limit + 1;
+            reading.out_of_range = true;
+        }
+    }
+    if (i == first_digit)
+        return {};
+    reading.length = i;
+    if (value > limit)
+        value = limit;
+    reading.value = static_cast<int>(negative ? -value : value);
+    return reading;
 }
 
 String unslonglong2S(unsigned long long v) {

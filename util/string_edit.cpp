@@ -1,6 +1,7 @@
 // Cutting strings and splitting them into records.
 
-#include "util/Stringpp.h"
+#include "util/string_edit.h"
+#include "util/string_tokens.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Escaping text for LaTeX and RTF output.
 
-#include "util/Stringpp.h"
+#include "util/string_filters.h"
+#include "util/string_tokens.h"
 
 #include <utility>
 

@@ -1,6 +1,7 @@
 // Tokens, whole-word search and substitutions.
 
-#include "util/Stringpp.h"
+#include "util/string_tokens.h"
+#include "util/string_case.h"
 
 namespace {
 

@@ -18,16 +18,25 @@ struct bddpp_manager::pool {
     ~pool();
 };
 
-/// One memoised conjunction. Operands are keyed by global id (never reused),
-/// and the result is checked against its global id on a hit, so entries that
-/// name freed nodes are simply never matched again and `Bdd_gc` need not
-/// touch the table.
+/// One memoised conjunction. Operands are keyed by global id (never reused).
+/// A result written since the last collection that freed nodes is valid as
+/// it stands; an older one is checked against its global id first, so
+/// entries naming freed nodes are never matched and `Bdd_gc` need not touch
+/// the table.
 struct bddpp_manager::cache_entry {
     std::uint64_t f = 0; // (global id << 1) | complement; 0 when empty
     std::uint64_t g = 0;
     edge result = 0;
-    long result_gid = 0;
+    // Result's global id << 24 | the low 24 bits of the count of collections
+    // that freed nodes, when written or last checked.
+    std::uint64_t stamp = 0;
 };
+
+namespace bdd_detail {
+constexpr std::uint64_t epoch_mask = (std::uint64_t{1} << 24) - 1;
+/// Results with global ids past 40 bits are not kept (their stamp has no room).
+constexpr long max_cached_gid = (1L << 40) - 1;
+} // namespace bdd_detail
 
 /// Results of one recursive walk, by operand edge: each sub-result is built
 /// once, in the order a plain recursion would first build it.
@@ -39,11 +48,17 @@ namespace bdd_detail {
 
 using edge = std::uintptr_t;
 
-inline bdd_node* node_of(edge e) { return reinterpret_cast<bdd_node*>(e & ~edge{1}); }
-inline bool complemented(edge e) { return (e & 1) != 0; }
+inline bdd_node* node_of(edge e) {
+    return reinterpret_cast<bdd_node*>(e & ~edge{1});
+}
+inline bool complemented(edge e) {
+    return (e & 1) != 0;
+}
 inline edge edge_of(bdd_node* n, int link) {
     return reinterpret_cast<edge>(n) | (link < 0 ? 1u : 0u);
 }
-inline int link_of(edge e) { return complemented(e) ? -1 : 1; }
+inline int link_of(edge e) {
+    return complemented(e) ? -1 : 1;
+}
 
 } // namespace bdd_detail

@@ -56,7 +56,9 @@ queens::Figures run_ours(int n) {
     for (int v = 0; v < n * n; ++v)
         x.push_back(m.New_var_last("x" + std::to_string(v)));
     auto at = [&](int i, int j) -> const bdd& { return x[i * n + j]; };
-    auto excludes = [&](const bdd& a, const bdd& b) { return m.Bdd_or(m.Bdd_not(a), m.Bdd_not(b)); };
+    auto excludes = [&](const bdd& a, const bdd& b) {
+        return m.Bdd_or(m.Bdd_not(a), m.Bdd_not(b));
+    };
     bdd queen = m.Bdd_one();
     for (int i = 0; i < n; ++i) {
         bdd row = m.Bdd_zero();
@@ -165,8 +167,8 @@ int main(int argc, char** argv) {
                     ours.cpu_seconds, ours.wall_seconds, ours.peak_kib / 1024.0, ours.size,
                     ours_ok ? "ok" : "FAIL", ours.solutions);
         std::printf("%3d | %-9s %9.2f %9.2f %10.1f %9ld | %-5s (%.0f solutions)\n", n, "BuDDy",
-                    theirs.cpu_seconds, theirs.wall_seconds, theirs.peak_kib / 1024.0,
-                    theirs.size, theirs_ok ? "ok" : "FAIL", theirs.solutions);
+                    theirs.cpu_seconds, theirs.wall_seconds, theirs.peak_kib / 1024.0, theirs.size,
+                    theirs_ok ? "ok" : "FAIL", theirs.solutions);
         std::fflush(stdout);
     }
     return all_ok ? 0 : 1;

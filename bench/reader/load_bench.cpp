@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "bench/support/vorn_text.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 
@@ -44,40 +44,47 @@ struct Sequence {
 };
 
 void write_model(const fs::path& path) {
-    std::ofstream out(path);
     Sequence random;
-    out << "Name: bench : basic_model:;\n\n";
-    out << "Type:\n;\n\n";
-    out << "Input:\ngo: bool,\nstop: bool,\na: bool,\nb: bool\n;\n\n";
-    for (const char* section :
-         {"Sensor:", "Output:", "Local:", "Variable:", "Run:", "Function:", "Constant:", "Pre:"})
-        out << section << "\n;\n\n";
-    out << "Action:\n";
+    bench_support::vorn_model model;
+    model.name = "bench";
+    model.inputs = {"go", "stop", "a", "b"};
     for (int i = 0; i < action_count; ++i)
-        out << "\"act" << i << "\"" << (i + 1 < action_count ? ",\n" : "\n");
-    out << ";\n\nStar:\n";
-    for (int s = 0; s < state_count; ++s) {
-        out << "NS: \"S" << s << "\" " << 40 * (s % 250) << " " << 12.5 * (s / 250) << " : -1 : ";
+        model.actions.push_back("act" + std::to_string(i));
+    model.states = state_count;
+    model.state = [&random](int s) {
+        bench_support::vorn_state state{"S" + std::to_string(s), 40.0 * (s % 250),
+                                        12.5 * (s / 250), {}};
         for (std::uint32_t k = random.next(3); k > 0; --k)
-            out << random.next(action_count) << " ";
-        out << " " << (s + 1 < state_count ? ",\n" : "\n");
-    }
-    out << ";\n\nTransition:\n";
+            state.actions.push_back(static_cast<int>(random.next(action_count)));
+        return state;
+    };
     static const char* const receptivities[] = {"go", "not go", "a and not b", "go and (a or stop)",
                                                 "1"};
-    out << "From: -1 To: 0 By: : 5 5 0 \"1\" / ,\n";
-    for (int t = 1; t < transition_count; ++t) {
-        const int source = (t - 1) % state_count;
-        out << "From: " << source << " To: " << random.next(state_count) << " By:";
-        if (random.next(4) == 0)
-            out << " " << random.next(9000) << "," << random.next(4000);
-        out << " : " << random.next(9000) << " " << 0.5 * random.next(8000) << " " << random.next(3)
-            << " \"" << receptivities[random.next(5)] << "\" / ";
+    model.transitions = transition_count;
+    model.transition = [&random](int t) {
+        bench_support::vorn_transition transition;
+        transition.label_x = transition.label_y = 5;
+        transition.receptivity = "1";
+        if (t == 0)
+            return transition; // the initial transition
+        // One draw per statement, in the order the numbers appear in the text.
+        transition.source = (t - 1) % state_count;
+        transition.target = static_cast<int>(random.next(state_count));
+        if (random.next(4) == 0) {
+            const double x = random.next(9000);
+            const double y = random.next(4000);
+            transition.points = {x, y};
+        }
+        transition.label_x = random.next(9000);
+        transition.label_y = 0.5 * random.next(8000);
+        transition.priority = static_cast<int>(random.next(3));
+        transition.receptivity = receptivities[random.next(5)];
         for (std::uint32_t k = random.next(3); k > 0; --k)
-            out << random.next(action_count) << (k > 1 ? " " : "");
-        out << (t + 1 < transition_count ? ",\n" : "\n");
-    }
-    out << ";\n";
+            transition.actions.push_back(static_cast<int>(random.next(action_count)));
+        return transition;
+    };
+    std::ofstream out(path);
+    bench_support::write_vorn(out, model);
 }
 
 long peak_rss_bytes() {
@@ -116,10 +123,7 @@ std::string read_file(const fs::path& path) {
 // Loads a model with the loader's "reading" line kept out of the report.
 vorn_tpen_fichier* quiet_parse(const fs::path& path) {
     std::ostringstream discard;
-    std::streambuf* old_out = std::cout.rdbuf(discard.rdbuf());
-    vorn_tpen_fichier* model = parse(path.string());
-    std::cout.rdbuf(old_out);
-    return model;
+    return parse(path.string(), discard);
 }
 
 void BM_LoadBasicModel(benchmark::State& state) {
@@ -128,12 +132,11 @@ void BM_LoadBasicModel(benchmark::State& state) {
 
     // The loader's "reading" line would interleave with the report.
     std::ostringstream discard;
-    std::streambuf* old_out = std::cout.rdbuf(discard.rdbuf());
     const long rss_before = peak_rss_bytes();
     int states = 0;
     int transitions = 0;
     for (auto _ : state) {
-        vorn_tpen_fichier* model = parse(model_path.string());
+        vorn_tpen_fichier* model = parse(model_path.string(), discard);
         if (model == nullptr) {
             state.SkipWithError("the generated model did not load");
             break;
@@ -142,7 +145,6 @@ void BM_LoadBasicModel(benchmark::State& state) {
         transitions = model->nbr_transitions();
         delete model;
     }
-    std::cout.rdbuf(old_out);
     const long rss_after = peak_rss_bytes();
     const auto trace_size = static_cast<double>(fs::file_size(model_path.string() + ".log"));
 

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/vorn_text.h"
+
 extern char** environ;
 
 namespace {
@@ -57,47 +59,68 @@ run_result run(const std::vector<std::string>& args, const std::string& out_path
     return result;
 }
 
-/// The header of a basic model with these actions; the caller appends states and transitions.
-std::string header(const std::string& name, int actions) {
-    std::string text =
-        "Name: " + name +
-        " : basic_model:;\nType:\n;\nInput:\n;\nSensor:\n;\nOutput:\n;\n"
-        "Local:\n;\nVariable:\n;\nRun:\n;\nFunction:\n;\nConstant:\n;\nPre:\n;\nAction:\n";
-    for (int a = 0; a < actions; ++a)
-        text += (a ? ",\n\"a" : "\"a") + std::to_string(a) + "\"";
-    return text + "\n;\n";
+/// Names "a0", "a1", ... for the actions.
+std::vector<std::string> action_names(int count) {
+    std::vector<std::string> names;
+    for (int a = 0; a < count; ++a)
+        names.push_back("a" + std::to_string(a));
+    return names;
+}
+
+/// The initial transition into state 0.
+bench_support::vorn_transition initial_transition() {
+    bench_support::vorn_transition transition;
+    transition.receptivity = "1";
+    return transition;
 }
 
 /// One state with ten self-loops: 10^d paths at diameter d.
 void write_fan_model(const std::string& path) {
-    std::string text = header("fan", 1) + "Star:\nNS: \"S\" 0 0 : -1 : 0\n;\nTransition:\n";
-    text += "From: -1 To: 0 By: : 0 0 0 \"1\" / ";
-    for (int t = 0; t < 10; ++t)
-        text += ",\nFrom: 0 To: 0 By: : 0 0 0 \"in" + std::to_string(t) + "\" / ";
-    std::ofstream(path) << text << "\n;\n";
+    bench_support::vorn_model model;
+    model.name = "fan";
+    model.actions = action_names(1);
+    model.states = 1;
+    model.state = [](int) { return bench_support::vorn_state{"S", 0, 0, {0}}; };
+    model.transitions = 11;
+    model.transition = [](int t) {
+        if (t == 0)
+            return initial_transition();
+        bench_support::vorn_transition loop;
+        loop.source = 0;
+        loop.receptivity = "in" + std::to_string(t - 1);
+        return loop;
+    };
+    std::ofstream out(path);
+    bench_support::write_vorn(out, model);
 }
 
 /// Twenty states with three transitions each to random states (fixed seed): 3^12 paths at
 /// diameter 12.
 void write_random_model(const std::string& path) {
     std::mt19937 random(20240917u);
-    const int states = 20, actions = 8;
-    std::string text = header("random", actions) + "Star:\n";
-    for (int s = 0; s < states; ++s)
-        text += (s ? ",\nNS: \"s" : "NS: \"s") + std::to_string(s) +
-                "\" 0 0 : -1 : " + std::to_string(random() % actions);
-    text += "\n;\nTransition:\nFrom: -1 To: 0 By: : 0 0 0 \"1\" / ";
-    for (int s = 0; s < states; ++s) {
-        for (int k = 0; k < 3; ++k) {
-            // One draw per statement: the order of operands within an expression is unspecified.
-            const unsigned target = random() % states;
-            const unsigned input = random() % 10;
-            const unsigned action = random() % actions;
-            text += ",\nFrom: " + std::to_string(s) + " To: " + std::to_string(target) +
-                    " By: : 0 0 0 \"in" + std::to_string(input) + "\" / " + std::to_string(action);
-        }
-    }
-    std::ofstream(path) << text << "\n;\n";
+    constexpr int states = 20, actions = 8;
+    bench_support::vorn_model model;
+    model.name = "random";
+    model.actions = action_names(actions);
+    model.states = states;
+    model.state = [&random](int s) {
+        return bench_support::vorn_state{"s" + std::to_string(s), 0, 0,
+                                         {static_cast<int>(random() % actions)}};
+    };
+    model.transitions = 1 + 3 * states;
+    model.transition = [&random](int t) {
+        if (t == 0)
+            return initial_transition();
+        // One draw per statement: the order of operands within an expression is unspecified.
+        bench_support::vorn_transition transition;
+        transition.source = (t - 1) / 3;
+        transition.target = static_cast<int>(random() % states);
+        transition.receptivity = "in" + std::to_string(random() % 10);
+        transition.actions = {static_cast<int>(random() % actions)};
+        return transition;
+    };
+    std::ofstream out(path);
+    bench_support::write_vorn(out, model);
 }
 
 long file_size(const std::string& path) {

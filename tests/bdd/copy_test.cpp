@@ -14,8 +14,7 @@ namespace {
 
 /// Truth table of f by variable name: row r gives the variable named
 /// names[i] the bit i of r.
-std::vector<bool> table_by_name(bddpp_manager& m, const bdd& f,
-                                const std::vector<String>& names) {
+std::vector<bool> table_by_name(bddpp_manager& m, const bdd& f, const std::vector<String>& names) {
     std::vector<bool> rows(std::size_t{1} << names.size());
     for (std::uint32_t r = 0; r < rows.size(); ++r) {
         std::uint32_t bits = 0;
@@ -51,8 +50,8 @@ TEST(Copy, TranslationKeepingPositionsGoesBothWays) {
     bdd f = source.Bdd_not(source.Bdd_or(a, b));
     bddpp_manager copy(&source);
     bdd there = Bdd_isomorphe(&copy, &source, f);
-    EXPECT_EQ(there, copy.Bdd_not(copy.Bdd_or(copy.Bdd_var_by_name("a"),
-                                              copy.Bdd_var_by_name("b"))));
+    EXPECT_EQ(there,
+              copy.Bdd_not(copy.Bdd_or(copy.Bdd_var_by_name("a"), copy.Bdd_var_by_name("b"))));
     EXPECT_EQ(Bdd_isomorphe(&source, &copy, there), f);
     EXPECT_EQ(Bdd_isomorphe(&copy, &source, source.Bdd_one()), copy.Bdd_one());
     EXPECT_EQ(Bdd_isomorphe(&copy, &source, source.Bdd_zero()), copy.Bdd_zero());

@@ -100,7 +100,8 @@ class Laws : public ::testing::TestWithParam<long> {
         // Simplification: implied by f, disjoint from g whenever f is, on
         // fewer variables.
         bdd outside = m.Bdd_and(f, m.Bdd_not(g));
-        for (bdd s : {m.Bdd_simplify(outside, g), m.Bdd_simplify2(outside, g)}) {
+        for (bdd s : {m.Bdd_simplify(outside, g), m.Bdd_simplify2(outside, g),
+                      m.Bdd_simplify3(outside, g)}) {
             EXPECT_EQ(m.Bdd_imply(outside, s), 1);
             EXPECT_EQ(m.Bdds_excl(s, g), 1);
             std::set<long> within = m.set_of_id_depend_on(outside);

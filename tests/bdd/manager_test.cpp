@@ -121,7 +121,8 @@ TEST(Variables, MessagesAndNeutralResults) {
              return m.Bdd_if_index(other.New_var_last("a")) == -3;
          },
          "Error in bddpp_manager::Bdd_if_index(): bad Bdd manager or bdd not initialized!\n"},
-        {"top of a constant", [](bddpp_manager& m) { return m.Bdd_if(m.Bdd_one()) == m.Bdd_zero(); },
+        {"top of a constant",
+         [](bddpp_manager& m) { return m.Bdd_if(m.Bdd_one()) == m.Bdd_zero(); },
          "\ncalling bddpp_manager::Bdd_if() with bdd index= -1 :out of range!\n"},
         {"insert before a bad index",
          [](bddpp_manager& m) { return m.New_var_before(2, "c").node() == nullptr; },
@@ -183,8 +184,7 @@ TEST(Variables, MessagesAndNeutralResults) {
          [](bddpp_manager& m) {
              int link = 1;
              bdd a = m.Bdd_var_by_index(0);
-             return m.Find_or_create_bdd_node(0, 1, 1, a.node(), m.Bdd_node_one(), link) ==
-                    nullptr;
+             return m.Find_or_create_bdd_node(0, 1, 1, a.node(), m.Bdd_node_one(), link) == nullptr;
          },
          "FATAL ERROR: Bad call of bddpp_manager::Find_or_create_bdd_node():\n  index 0 is not "
          "less than  its then node index (0)\n"},

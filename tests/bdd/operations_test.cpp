@@ -63,37 +63,36 @@ TEST_F(Ops, WorkedExamples) {
         {"satisfy prefers 1", [&] { return m.Bdd_satisfy(disj(x, y)); }, [&] { return x; }},
         {"one implicant", [&] { return m.Bdd_one_implicant(disj(conj(x, y), z)); },
          [&] { return conj(neg(x), z); }},
-        {"minterm 5", [&] { return m.Minterm(5, 3, v); },
-         [&] { return conj(conj(x, neg(y)), z); }},
-        {"minterm of a negative number", [&] { return m.Minterm(-1, 3, v); },
-         [&] { return zero; }},
+        {"minterm 5", [&] { return m.Minterm(5, 3, v); }, [&] { return conj(conj(x, neg(y)), z); }},
+        {"minterm of a negative number", [&] { return m.Minterm(-1, 3, v); }, [&] { return zero; }},
         {"function 6", [&] { return m.Bdd_function_by_id(6, 2, v); },
          [&] { return m.Bdd_xor(x, y); }},
-        {"literals", [&] {
+        {"literals",
+         [&] {
              int values[] = {0, 2, 1};
              return m.Literals_to_bdd(values);
          },
          [&] { return conj(neg(x), z); }},
-        {"evaluation", [&] {
+        {"evaluation",
+         [&] {
              int values[] = {1, 2, 0};
              return m.Bdd_eval(disj(conj(x, y), z), values);
          },
          [&] { return y; }},
         {"composition", [&] { return m.Bdd_compose(conj(x, y), y, disj(neg(x), z)); },
          [&] { return conj(x, z); }},
-        {"replacement", [&] {
+        {"replacement",
+         [&] {
              long moved[] = {2, 1, 0};
              return m.Bdd_replace_vars(conj(x, neg(y)), moved);
          },
          [&] { return conj(z, neg(y)); }},
-        {"implication", [&] { return m.Bdd_implication(x, y); },
-         [&] { return disj(neg(x), y); }},
+        {"implication", [&] { return m.Bdd_implication(x, y); }, [&] { return disj(neg(x), y); }},
         {"nand and nor", [&] { return m.Bdd_nor(m.Bdd_nand(x, y), z); },
          [&] { return conj(conj(x, y), neg(z)); }},
         {"ite on an index", [&] { return m.Bdd_ite(-1, 0, y, z); },
          [&] { return m.Bdd_ite(neg(x), y, z); }},
-        {"ite on the constant index", [&] { return m.Bdd_ite(1, -1, y, z); },
-         [&] { return y; }},
+        {"ite on the constant index", [&] { return m.Bdd_ite(1, -1, y, z); }, [&] { return y; }},
     };
     (void)vars;
     for (const Case& c : cases)
@@ -192,7 +191,8 @@ TEST_F(Ops, MessagesAndNeutralResults) {
          "Warning in bddpp_manager::Bdd_compose(): second parametre is not a variable!\n"},
         {"swap", [&] { return m.Bdd_swap_vars(x, y, z) == m.Bdd_zero(); },
          "bddpp_manager::Bdd_swap_vars(bdd f) A FAIRE\n"},
-        {"too many variables", [&] {
+        {"too many variables",
+         [&] {
              bdd v[6] = {x, y, z, x, y, z};
              return m.Id_function_by_bdd(x, 6, v) == 0;
          },
@@ -208,13 +208,15 @@ TEST_F(Ops, MessagesAndNeutralResults) {
          "Warning: call  bddpp_manager::Bdd_is_correct() with a null reference!\n"},
         {"numbering nothing", [&] { return m.Bdd_incremental_id(nullptr, 4) == 4; },
          "Warning: call bddpp_manager::Bdd_incremental_id() with null reference!\n"},
-        {"literals of nothing", [&] {
+        {"literals of nothing",
+         [&] {
              int values[3] = {0, 0, 0};
              m.Bdd_node_to_literals(1, nullptr, values);
              return values[0] == 2 && values[2] == 2;
          },
          "Warning: bddpp_manager::Bdd_node_to_literals() call with a NULL bdd node !\n"},
-        {"literals of a non-cube", [&] {
+        {"literals of a non-cube",
+         [&] {
              int values[3];
              m.Bdd_to_literals(disj(x, y), values);
              return values[0] == 0 && values[1] == 1;

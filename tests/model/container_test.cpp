@@ -4,10 +4,13 @@
 #include <functional>
 #include <list>
 
-#include "model/signature.h"
+#include "model/detail/signature.h"
 #include "model/vorn_norm.h"
+#include "tests/support/captured_diagnostics.h"
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 using ids = std::list<int>;
 using vars = std::list<vorn_declaration_variables>;
@@ -147,14 +150,14 @@ TEST(Container, BadIndicesAreReportedInTwoLines) {
          "PROBLEME DANS L'UTILISATION DE `nbr_actions()':\nIDENT ETAT -1 DEMANDE\n"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        captured_diagnostics err;
         EXPECT_EQ(c.call(m), c.result) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines) << c.name;
+        EXPECT_EQ(err.take(), c.lines) << c.name;
     }
     // A slot past the count is not a transition, even though it exists.
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(m.receptivite_transition(7), "");
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(err.take(), "");
 }
 
 TEST(Container, LookupsByName) {

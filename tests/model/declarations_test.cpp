@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/vorn_norm.h"
+#include "tests/support/captured_diagnostics.h"
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 TEST(Variables, TypeComesFirstAndOrderIsByNameThenType) {
     vorn_declaration_variables defaults;
@@ -88,15 +91,14 @@ TEST(Constants, AssignmentListLaterPairsWin) {
 
 TEST(Constants, BadValueIndexIsReported) {
     vorn_declaration_constants c(String("int"), String("k"));
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(c.value(6), "???");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.take(),
               "internal error in vorn_declaration_constants::value(int)! \n");
 
     const vorn_declaration_constants before = c;
-    testing::internal::CaptureStderr();
     c.value(-1, "x");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.take(),
               "internal error in vorn_declaration_constants::value(int,String)! \n");
     EXPECT_EQ(c, before);
 

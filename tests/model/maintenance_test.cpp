@@ -6,35 +6,26 @@
 #include <vector>
 
 #include "model/vorn_norm.h"
+#include "tests/support/model_builder.h"
 
 namespace {
 
 using ids = std::list<int>;
 using edges = std::vector<std::pair<int, int>>;
 
-// A model of the given kind loaded as the reader does: states and
-// transitions handed over whole, then the derived structure computed.
+// A model of the given kind with unnamed states of diameter 7 (so that a diameter
+// the maintenance leaves alone shows), loaded as the reader does.
 vorn_tpen_fichier loaded(int kind, int nbr_etats, const edges& transitions,
                          const std::list<vorn_declaration_progs>& progs = {},
                          const std::vector<int>& runs = {}) {
-    String nom = "m";
-    vorn_tpen_fichier m(&nom, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &progs,
-                        nullptr, nullptr, nullptr, nullptr);
-    std::list<vorn_tpen_etat> etats;
-    for (int i = 0; i < nbr_etats; ++i) {
-        int run = i < static_cast<int>(runs.size()) ? runs[i] : -1;
-        etats.emplace_back(1, nullptr, 0.0, 0.0, vorn_run_instance(run, ""), nullptr);
-        etats.back().change_mon_diametre(7.0);
-    }
-    m.parse_etats(etats);
-    std::list<vorn_tpen_transition> list;
+    test_support::model_tables tables;
+    tables.kind = kind;
+    tables.progs = progs;
+    for (int i = 0; i < nbr_etats; ++i)
+        tables.states.push_back({"", {}, i < static_cast<int>(runs.size()) ? runs[i] : -1, 7.0});
     for (auto [from, to] : transitions)
-        list.emplace_back(from, to, 0.0, 0.0);
-    m.parse_transitions(list);
-    m.normalise_diametre_etats();
-    m.update_simple_connexite();
-    m.raj_pre_post_transitions();
-    return m;
+        tables.transitions.push_back({from, to, "", {}});
+    return test_support::loaded_model(tables);
 }
 
 std::vector<ids> components(const vorn_tpen_fichier& m) {

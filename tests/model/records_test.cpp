@@ -5,8 +5,11 @@
 #include <list>
 
 #include "model/vorn_norm.h"
+#include "tests/support/captured_diagnostics.h"
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 using ids = std::list<int>;
 
@@ -188,15 +191,14 @@ TEST(StateRecord, ActionLookupByTextTracesVisitedIdentifiers) {
     const String table[] = {"open", "ring", "stop"};
     ids actions{2, 1, 0};
     vorn_tpen_etat s(1, nullptr, 0.0, 0.0, vorn_run_instance(), &actions);
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_TRUE(s.existe_action(table, "ring"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ident= 2\nstop\nident= 1\nring\n");
+    EXPECT_EQ(err.take(), "ident= 2\nstop\nident= 1\nring\n");
 
     vorn_tpen_transition t(0, 1, 0, 0, 0, 0, "", actions);
-    testing::internal::CaptureStderr();
     EXPECT_TRUE(t.existe_action(table, "open"));
     EXPECT_FALSE(t.existe_action(table, "bell"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.take(), "");
 }
 
 TEST(StateRecord, Difference) {

@@ -13,6 +13,7 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "util/diagnostics.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ class RoundTrip : public testing::Test {
         const fs::path path = dir_ / "model.vorn";
         std::ofstream(path, std::ios::binary) << text;
         std::ostringstream out, err;
-        std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
-        std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
-        std::unique_ptr<vorn_tpen_fichier> model(parse(path.string()));
-        std::cout.rdbuf(old_out);
-        std::cerr.rdbuf(old_err);
+        std::unique_ptr<vorn_tpen_fichier> model;
+        {
+            diagnostics_redirect redirect(err);
+            model.reset(parse(path.string(), out));
+        }
         load_errors_ = err.str();
         return model;
     }

@@ -3,17 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
-#include "reader/vorn_parser.h"
+#include "reader/detail/vorn_parser.h"
+#include "util/diagnostics.h"
 
 namespace {
 
@@ -71,15 +74,16 @@ class Loader : public testing::Test {
 
     Load load_path(const fs::path& path) {
         std::ostringstream out, err;
-        std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
-        std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
         Load result;
-        result.model.reset(parse(path.string()));
-        std::cout.rdbuf(old_out);
-        std::cerr.rdbuf(old_err);
+        {
+            diagnostics_redirect redirect(err);
+            result.model.reset(parse(path.string(), out));
+        }
         result.out = out.str();
         result.err = err.str();
-        result.trace = read_file(path.string() + ".log");
+        std::error_code no_trace;
+        if (fs::is_regular_file(path.string() + ".log", no_trace))
+            result.trace = read_file(path.string() + ".log");
         return result;
     }
 
@@ -440,13 +444,60 @@ TEST_F(Loader, TraceKeepsTheLinesWrittenBeforeTheError) {
               "9 --> m\n3,2 --> basic_model:\n9 --> a\n8,2 --> liste types a un element\n");
 }
 
-TEST_F(Loader, MissingFileLeavesAnEmptyTrace) {
-    const Load load = load_path(dir_ / "x.vorn");
+TEST_F(Loader, ModelThatCannotBeOpenedLeavesTheTraceAlone) {
+    // An existing trace (or the file it links to) is not emptied, and none is created.
+    write_file(dir_ / "kept.txt", "kept\n");
+    fs::create_symlink(dir_ / "kept.txt", dir_ / "x.vorn.log");
+    Load load = load_path(dir_ / "x.vorn");
     EXPECT_EQ(load.model, nullptr);
     EXPECT_EQ(load.out, "reading " + (dir_ / "x.vorn").string() + "\n");
     EXPECT_EQ(load.err, "FILE NOT FOUND !\n");
-    EXPECT_TRUE(fs::exists(dir_ / "x.vorn.log"));
-    EXPECT_EQ(load.trace, "");
+    EXPECT_EQ(read_file(dir_ / "kept.txt"), "kept\n");
+
+    load = load_path(dir_ / "-state.vorn");
+    EXPECT_EQ(load.err, "FILE NOT FOUND !\n");
+    EXPECT_FALSE(fs::exists(dir_ / "-state.vorn.log"));
+}
+
+TEST_F(Loader, ModelThatExistsButCannotBeReadGivesTheSystemsReason) {
+    fs::create_symlink(dir_ / "loop.vorn", dir_ / "loop.vorn");
+    write_file(dir_ / "plain", "");
+    const std::vector<std::pair<fs::path, int>> cases{
+        {dir_ / "loop.vorn", ELOOP},
+        {dir_ / (std::string(300, 'n') + ".vorn"), ENAMETOOLONG},
+        {dir_ / "plain" / "m.vorn", ENOTDIR},
+    };
+    for (const auto& [path, reason] : cases) {
+        const Load load = load_path(path);
+        EXPECT_EQ(load.model, nullptr) << reason;
+        EXPECT_EQ(load.err, "FILE NOT FOUND !\n" + std::string(std::strerror(reason)) + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "loop.vorn.log"));
+}
+
+TEST_F(Loader, TraceThatCannotBeWrittenIsReportedAndTheModelStillLoads) {
+    const std::string lift = read_file(fs::path(READER_TEST_DATA) / "lift.vorn");
+    struct trace_case {
+        std::string name;
+        int reason;
+        void (*prepare)(const fs::path& trace);
+    };
+    const std::vector<trace_case> cases{
+        {"folder", EISDIR, [](const fs::path& trace) { fs::create_directory(trace); }},
+        {"full", ENOSPC, [](const fs::path& trace) { fs::create_symlink("/dev/full", trace); }},
+    };
+    for (const trace_case& c : cases) {
+        if (c.reason == ENOSPC && !fs::exists("/dev/full"))
+            continue;
+        const fs::path model = dir_ / (c.name + ".vorn");
+        write_file(model, lift);
+        c.prepare(model.string() + ".log");
+        const Load load = load_path(model);
+        ASSERT_NE(load.model, nullptr) << c.name;
+        EXPECT_EQ(load.model->nbr_transitions(), 4) << c.name;
+        EXPECT_EQ(load.err, "warning: the trace file " + model.string() +
+                                ".log could not be written: " + std::strerror(c.reason) + "\n");
+    }
 }
 
 using LoaderDeathTest = Loader;
@@ -465,20 +516,57 @@ TEST_F(Loader, TraceFileIsEmptiedAtEachLoad) {
     EXPECT_EQ(load.trace.find('x'), std::string::npos);
 }
 
-TEST_F(Loader, SeedCorpusNeverCrashes) {
-    // Every fuzzing seed and regression case either loads or is refused cleanly.
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(READER_TEST_CORPUS)) {
+// What loading one fuzzing seed or regression case gives: the state and transition
+// counts of the model, or -1 for a refused file; the diagnostics, exactly.
+struct CorpusCase {
+    std::string file;
+    int states;
+    int transitions;
+    std::string err;
+};
+
+TEST_F(Loader, SeedCorpusGivesTheExpectedOutcomes) {
+    const std::string form3_line =
+        "Construction de la table des actions a partir de celle des outputs...\n";
+    const std::string refused = "ERROR about loading file : ";
+    const std::vector<CorpusCase> cases{
+        {"bad_run_ident.vorn", 2, 0, ""},
+        {"big_numbers.vorn", -1, -1,
+         "syntax error, unexpected WORD_TOKEN, expecting NUMBER_TOKEN or STRING_TOKEN\n" + refused},
+        {"declarations.vorn", 3, 4, ""},
+        {"door.vorn", 3, 6, ""},
+        {"encapsulation.vorn", 0, 0, ""},
+        {"exponent.vorn", -1, -1,
+         "syntax error, unexpected WORD_TOKEN, expecting NUMBER_TOKEN or DNUMBER_TOKEN\n" + refused},
+        {"form3_runs.vorn", 1, 1, form3_line},
+        {"form4.vorn", 1, 1, ""},
+        {"lift.vorn", 2, 4, ""},
+        {"lift_crlf.vorn", 2, 4, ""},
+        {"nul_in_strings.vorn", 1, 1, ""},
+        {"truncated.vorn", 2, 4, ""},
+        {"vending.vorn", 3, 6, ""},
+    };
+    std::vector<std::string> listed, present;
+    for (const CorpusCase& c : cases)
+        listed.push_back(c.file);
+    for (const auto& entry : fs::directory_iterator(READER_TEST_CORPUS))
+        present.push_back(entry.path().filename().string());
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, listed) << "every corpus file has its expected outcome here";
+
+    for (const CorpusCase& c : cases) {
         const fs::path copy = dir_ / "seed.vorn";
-        fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(READER_TEST_CORPUS) / c.file, copy,
+                      fs::copy_options::overwrite_existing);
         const Load load = load_path(copy);
-        if (load.model == nullptr) {
-            EXPECT_NE(load.err.find("ERROR about loading file : "), std::string::npos)
-                << entry.path();
+        const std::string err = c.states < 0 ? c.err + copy.string() + "\n" : c.err;
+        EXPECT_EQ(load.err, err) << c.file;
+        ASSERT_EQ(load.model != nullptr, c.states >= 0) << c.file;
+        if (load.model) {
+            EXPECT_EQ(load.model->nbr_etats(), c.states) << c.file;
+            EXPECT_EQ(load.model->nbr_transitions(), c.transitions) << c.file;
         }
-        ++files;
     }
-    EXPECT_GT(files, 0);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "parse_vorn.hh"
-#include "reader/lex_vorn.h"
+#include "reader/detail/lex_vorn.h"
 
 namespace {
 

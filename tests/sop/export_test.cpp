@@ -50,15 +50,15 @@ TEST_F(Export, GateLevelDialects) {
          },
          "  w_" + b + "= b;\n   w_1= !0;\n  w_" + r + "= a&w_" + b + "|!a&!w_1;\n"},
         {"NuSMV",
-         [&](std::ostream& os) { m.Print_node_for_eval_NUSMV("", ".x", "    ", "n", os, f.node()); },
+         [&](std::ostream& os) {
+             m.Print_node_for_eval_NUSMV("", ".x", "    ", "n", os, f.node());
+         },
          "    n_" + b + ":= b.x;\n    n_1:= TRUE;\n    n_" + r + ":= a.x & n_" + b +
              " | !a.x & !n_1;\n"},
-        {"VHDL",
-         [&](std::ostream& os) { m.Print_node_for_eval_VHDL("n", os, f.node()); },
+        {"VHDL", [&](std::ostream& os) { m.Print_node_for_eval_VHDL("n", os, f.node()); },
          "      n(1) <= '1';\n      n(" + r + ") <= (n(" + id(vars[0]) + ") and n(" + b +
              ")) or (not n(" + id(vars[0]) + ") and not n(1));\n"},
-        {"BLIF",
-         [&](std::ostream& os) { m.Print_node_for_eval_BLIF("", "", "n", os, f.node()); },
+        {"BLIF", [&](std::ostream& os) { m.Print_node_for_eval_BLIF("", "", "n", os, f.node()); },
          ".names b n_" + b + "\n1 1\n\n.names n_1\n1\n\n.names a n_" + b + " n_1 n_" + r +
              "\n11- 1\n0-0 1\n\n"},
     };
@@ -84,9 +84,11 @@ TEST_F(Export, VhdlInputsAndNormalElseEdges) {
     m.Print_node_for_eval_VHDL_input("", "", "s", os, "nosuch");
     m.Print_node_for_eval_VHDL("s", os, f.node());
     const std::string a = id(vars[0]), b = id(vars[1]);
-    EXPECT_EQ(os.str(), "      s(" + a + ") <= in_a;\n      s(" + b + ") <= '0';\n      s(1) <= '1';\n"
-                        "      s(" + id(f) + ") <= (s(" + a + ") and s(1)) or (not s(" + a +
-                            ") and s(" + b + "));\n");
+    EXPECT_EQ(os.str(), "      s(" + a + ") <= in_a;\n      s(" + b +
+                            ") <= '0';\n      s(1) <= '1';\n"
+                            "      s(" +
+                            id(f) + ") <= (s(" + a + ") and s(1)) or (not s(" + a + ") and s(" + b +
+                            "));\n");
     // The input line marked a's node: a later walk writes no line for it.
     EXPECT_EQ(vars[0].node()->mark(), 1);
 }
@@ -178,7 +180,8 @@ TEST_F(Export, GateLevelCodeComputesRandomFunctions) {
         std::ostringstream os;
         m.Print_node_for_eval("|", "&", "!", "", "", "", "0", "", "", "x", os, f.node());
         for (unsigned i = 0; i < table.size(); ++i) {
-            gate_evaluator e({{'a', i & 1}, {'b', i >> 1 & 1}, {'c', i >> 2 & 1}, {'d', i >> 3 & 1}});
+            gate_evaluator e(
+                {{'a', i & 1}, {'b', i >> 1 & 1}, {'c', i >> 2 & 1}, {'d', i >> 3 & 1}});
             e.run(os.str());
             const bool root = e.node(f.node()->global_id());
             EXPECT_EQ(f.link_type() == 1 ? root : !root, table[i]) << os.str() << " row " << i;

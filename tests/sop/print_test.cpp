@@ -110,9 +110,7 @@ TEST_F(Print, NumberedProducts) {
         {"a.!b", 3, false, "5,4"},   // 3 < 7: the negative literal's code moves down
         {"a.!b", 10, false, "5,17"}, // 10 >= 7: it moves up
         {"a.!b", 3, true, "11,4"},   // positive codes shifted by twice the offset
-        {"!a.b.d", 5, false, "10,7,20"},
-        {"0", 3, false, "0"},
-        {"1", 3, false, "1"},
+        {"!a.b.d", 5, false, "10,7,20"}, {"0", 3, false, "0"}, {"1", 3, false, "1"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -120,8 +118,8 @@ TEST_F(Print, NumberedProducts) {
         EXPECT_EQ(out.str(), c.text) << c.cube << " offset " << c.offset;
     }
     std::ostringstream out;
-    EXPECT_EXIT(m.Print_cat_product(out, sum("a.c"), codes, 1, false),
-                ::testing::ExitedWithCode(1), "\\*\\*\\*\\*error:print_cat_product:2 is not a valid index \n");
+    EXPECT_EXIT(m.Print_cat_product(out, sum("a.c"), codes, 1, false), ::testing::ExitedWithCode(1),
+                "\\*\\*\\*\\*error:print_cat_product:2 is not a valid index \n");
 }
 
 TEST_F(Print, VhdlNodeName) {
@@ -162,10 +160,8 @@ TEST_F(Print, StdioStructureMatchesTheStream) {
         const bdd f = sum(text);
         std::ostringstream expected;
         m.Print_bdd_structure(expected, f);
-        EXPECT_EQ(through_file([&](FILE* file) { m.Print_bdd_structure(file, f); }),
-                  expected.str())
+        EXPECT_EQ(through_file([&](FILE* file) { m.Print_bdd_structure(file, f); }), expected.str())
             << text;
-
     }
 
     // The global tree writes shared nodes again and numbers them by global id.
@@ -174,9 +170,10 @@ TEST_F(Print, StdioStructureMatchesTheStream) {
     m.Bdd_incremental_id(f.node(), 0);
     const std::string a = std::to_string(f.node()->global_id());
     const std::string b = std::to_string(vars[1].node()->global_id());
-    EXPECT_EQ(through_file([&](FILE* file) { m.Print_bdd_global_structure_loc(file, 2, f.node()); }),
-              "  if a (node: 0,global index: " + a + ")\n    b (node: 1,global index: " + b +
-                  ")\n  else (not a)\n    not(\n        1 (node: 2,global index: 1)\n       )\n");
+    EXPECT_EQ(
+        through_file([&](FILE* file) { m.Print_bdd_global_structure_loc(file, 2, f.node()); }),
+        "  if a (node: 0,global index: " + a + ")\n    b (node: 1,global index: " + b +
+            ")\n  else (not a)\n    not(\n        1 (node: 2,global index: 1)\n       )\n");
     EXPECT_EQ(through_file([](FILE* file) { bddpp_manager::Chars('-', 3, file); }), "---");
 }
 

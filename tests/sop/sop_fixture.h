@@ -113,8 +113,9 @@ class sop_fixture : public ::testing::Test {
                 continue;
             bdd minterm = m.Bdd_one();
             for (int j = 0; j < n; ++j)
-                minterm = m.Bdd_and(minterm, (i >> j) & 1 ? vars[static_cast<size_t>(j)]
-                                                          : m.Bdd_not(vars[static_cast<size_t>(j)]));
+                minterm =
+                    m.Bdd_and(minterm, (i >> j) & 1 ? vars[static_cast<size_t>(j)]
+                                                    : m.Bdd_not(vars[static_cast<size_t>(j)]));
             f = m.Bdd_or(f, minterm);
         }
         return f;

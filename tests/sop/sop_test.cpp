@@ -80,9 +80,10 @@ TEST_F(Sop, HandleOfAnotherManagerStops) {
     bddpp_manager other;
     bdd x = other.New_var_last("x");
     std::list<bdd> cover;
-    EXPECT_EXIT(m.Bdd_sop(x, cover, 0), ::testing::ExitedWithCode(1),
-                "ERROR in bddpp_manager::Bdd_sop\\(\\):\n   bdd : adr manager= .*, is not allocated "
-                "or associated with a bad BDD manager...\n");
+    EXPECT_EXIT(
+        m.Bdd_sop(x, cover, 0), ::testing::ExitedWithCode(1),
+        "ERROR in bddpp_manager::Bdd_sop\\(\\):\n   bdd : adr manager= .*, is not allocated "
+        "or associated with a bad BDD manager...\n");
 }
 
 const char* const fixed_rows[] = {

@@ -30,9 +30,13 @@ TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
 }
 
 TEST(Enumeration, DeadEndGivesIncompletePathFirst) {
-    String text = report(worked_example(true), 3);
-    EXPECT_EQ(text.substr(0, 35 + rule.size()),
-              "PATH (incomplete): 1\n- jam\n" + rule + "PATH: 2\n");
+    const String go = "- go  ---> open ring \n", wait = "- wait  ---> ring \n";
+    EXPECT_EQ(report(worked_example(true), 3),
+              "PATH (incomplete): 1\n- jam\n" + rule +          //
+                  "PATH: 2\n" + go + wait + wait + rule +       //
+                  "PATH: 3\n" + go + wait + "- stop\n" + rule + //
+                  "PATH: 4\n" + go + "- stop\n- jam\n" + rule + // at the diameter: complete
+                  "PATH: 5\n" + go + "- stop\n" + go + rule);
 }
 
 TEST(Enumeration, DiameterOneListsInitialTransitionsHighestFirst) {
@@ -93,7 +97,10 @@ TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
     std::int64_t count = 0;
     String text = report(model, 12, false, nullptr, &count);
     EXPECT_EQ(count, 4096);
-    EXPECT_EQ(text.substr(0, 8), "PATH: 1\n");
+    String all_b;
+    for (int i = 0; i < 12; ++i)
+        all_b += "- b\n";
+    EXPECT_TRUE(text.starts_with("PATH: 1\n" + all_b + rule + "PATH: 2\n")) << text.substr(0, 200);
     EXPECT_NE(text.find("PATH: 4096\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n- a\n"),
               String::npos);
     EXPECT_EQ(text.find("PATH: 4097"), String::npos);
@@ -141,11 +148,9 @@ TEST(Enumeration, EndlessPathDetection) {
         auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}}, c.transitions);
         model_check check = check_model(model);
         ASSERT_FALSE(check.fault) << c.name;
-        path_graph graph =
-            build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                             model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                             model.nbr_actions());
-        EXPECT_EQ(has_endless_path(graph, check.initial_state, c.noloop), c.endless) << c.name;
+        EXPECT_EQ(has_endless_path(graph_of(model, check), check.initial_state, c.noloop),
+                  c.endless)
+            << c.name;
     }
 }
 
@@ -163,6 +168,23 @@ TEST(PathOutput, ReportsAFailedWrite) {
         EXPECT_FALSE(out.flush());
     }
     ::close(fd);
+}
+
+TEST(PathOutput, EnumerationStopsAtTheFirstFailedWrite) {
+    int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/full";
+    // 2^20 paths: the run must not go on computing them once the disk is full.
+    auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
+    model_check check = check_model(model);
+    enumeration_options options;
+    options.diameter = 20;
+    const path_outcome outcome =
+        write_paths_to(fd, graph_of(model, check), check.initial_state, options, 64);
+    ::close(fd);
+    EXPECT_EQ(outcome.status, path_status::cannot_write);
+    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(outcome.paths, 1); // the first path overflows the 64-byte buffer
 }
 
 TEST(PathOutput, KeepsTheBytesInOrderWhateverTheirSizes) {

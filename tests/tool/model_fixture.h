@@ -2,9 +2,12 @@
 // Small in-memory models for the tool's unit tests.
 
 #include "model/vorn_norm.h"
+#include "tests/support/model_builder.h"
+#include "tool/command_line.h"
 #include "tool/enumeration.h"
+#include "tool/model_check.h"
 #include "tool/path_output.h"
-#include "tool/run.h"
+#include "tool/path_writing.h"
 
 #include <cstdio>
 #include <list>
@@ -12,35 +15,19 @@
 
 namespace tool_test {
 
-struct state_row {
-    String name;
-    std::list<int> actions;
-};
+using test_support::state_row;
+using test_support::transition_row;
 
-struct transition_row {
-    int source;
-    int target;
-    String receptivity;
-    std::list<int> actions;
-};
-
-/// A basic automaton with these actions, states and transitions, loaded as the reader does.
+/// A basic automaton (or a model of another kind) with these actions, states and transitions.
 inline vorn_tpen_fichier make_model(const std::list<String>& actions,
                                     const std::vector<state_row>& states,
                                     const std::vector<transition_row>& transitions, int kind = 0) {
-    String name = "m";
-    vorn_tpen_fichier model(&name, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, &actions);
-    std::list<vorn_tpen_etat> etats;
-    for (const state_row& s : states)
-        etats.emplace_back(1, &s.name, 0.0, 0.0, vorn_run_instance(), &s.actions);
-    model.parse_etats(etats);
-    std::list<vorn_tpen_transition> list;
-    for (const transition_row& t : transitions)
-        list.emplace_back(t.source, t.target, 0, 0.0, 0.0, 0, t.receptivity, t.actions);
-    model.parse_transitions(list);
-    model.raj_pre_post_transitions();
-    return model;
+    test_support::model_tables tables;
+    tables.kind = kind;
+    tables.actions = actions;
+    tables.states = states;
+    tables.transitions = transitions;
+    return test_support::loaded_model(tables);
 }
 
 /// The lift: state 0 "A" without actions, state 1 "B" ringing; go, stop and wait.
@@ -74,18 +61,16 @@ template <class Write> String capture(Write write) {
 inline String report(const vorn_tpen_fichier& model, int diameter, bool noloop = false,
                      std::vector<char>* reached = nullptr, std::int64_t* count = nullptr) {
     model_check check = check_model(model);
-    path_graph graph = build_path_graph(
-        check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-        model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(), model.nbr_actions());
     enumeration_options options;
     options.diameter = diameter;
     options.noloop = noloop;
     options.reached = reached;
     return capture([&](int fd) {
-        path_output out(fd, 64); // small buffer: exercises the block writes
-        std::int64_t n = enumerate_paths(graph, check.initial_state, options, out);
+        // A small buffer exercises the block writes.
+        path_outcome outcome = write_paths_to(fd, graph_of(model, check), check.initial_state,
+                                              options, 64);
         if (count != nullptr)
-            *count = n;
+            *count = outcome.paths;
     });
 }
 

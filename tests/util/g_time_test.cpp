@@ -61,11 +61,20 @@ TEST(Calendar, SplitInvertsDayNumbers) {
 }
 
 TEST(Calendar, OddDayNumbersStayDefined) {
+    // Day numbers no date gives still split without overflow: the month is returned and
+    // in range, and the small ones continue the calendar backwards from 1 January 1.
     int day, month, year;
-    for (int n : {0, -1, -1000000, 2147483647, -2147483647 - 1})
-        g_datecomplete(n, day, month, year);
-    g_numero_semaine(2147483647);
-    g_numero_semaine(-2147483647 - 1);
+    EXPECT_EQ(g_datecomplete(0, day, month, year), 1);
+    EXPECT_TRUE(day == 2 && month == 1 && year == 0) << day << "/" << month << "/" << year;
+    EXPECT_EQ(g_datecomplete(-1, day, month, year), 1);
+    EXPECT_TRUE(day == 1 && month == 1 && year == 0) << day << "/" << month << "/" << year;
+    for (int n : {-1000000, 2147483647, -2147483647 - 1}) {
+        EXPECT_EQ(g_datecomplete(n, day, month, year), month) << n;
+        EXPECT_TRUE(month >= 1 && month <= 12) << n;
+        EXPECT_EQ(year > 0, n > 0) << n;
+    }
+    EXPECT_GT(g_numero_semaine(2147483647), 0);
+    EXPECT_LT(g_numero_semaine(-2147483647 - 1), 0);
     EXPECT_EQ(g_nb_jours_annee_courante(2147483647, 12, 2024), -2147483315);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -54,10 +55,9 @@ TEST(Lists, Printing) {
     EXPECT_EQ(printed(std::list<std::list<long>>{{1, 2}, {}}), "((1, 2), ())");
 }
 
-TEST(Lists, SharedEmptyLists) {
-    EXPECT_TRUE(empty_list_int.empty());
-    EXPECT_TRUE(empty_list_long.empty());
-    EXPECT_TRUE(empty_list_String.empty());
-}
+// The shared empty lists are one read-only object each, defined once for the process.
+static_assert(std::is_const_v<decltype(empty_list_int)>);
+static_assert(std::is_const_v<decltype(empty_list_long)>);
+static_assert(std::is_const_v<decltype(empty_list_String)>);
 
 } // namespace

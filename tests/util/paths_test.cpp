@@ -1,4 +1,5 @@
 #include "util/Stringpp.h"
+#include "tests/support/captured_diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 TEST(Paths, NameAndDirectory) {
     struct Case {
@@ -81,22 +84,22 @@ TEST(Paths, RelativeDirectory) {
         {"/a", "/a//", ".", "|"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        captured_diagnostics err;
         EXPECT_EQ(relative_directory_path(c.target, c.base), c.expected)
             << c.target << " " << c.base;
         String trace = "demarrage " + String(c.target) + "|" + c.base + "\n";
         if (c.middle != nullptr)
             trace += "intermediaire: " + String(c.middle) + "\n";
         trace += "--> " + String(c.expected) + "\n";
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), trace) << c.target << " " << c.base;
+        EXPECT_EQ(err.take(), trace) << c.target << " " << c.base;
     }
 }
 
 TEST(Paths, RelativeToTheCurrentDirectory) {
     String here = my_current_directory();
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(relative_directory_path(here, ""), ".");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.take(),
               "demarrage " + here + "|" + here + "\n--> .\n");
 }
 

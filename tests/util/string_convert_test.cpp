@@ -1,4 +1,5 @@
 #include "util/Stringpp.h"
+#include "tests/support/captured_diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <memory>
 
 namespace {
+
+using test_support::captured_diagnostics;
 
 struct IntCase {
     const char* text;
@@ -79,13 +82,12 @@ TEST(StoHexAndBin, Markers) {
     EXPECT_EQ(Stoloruhex("0x", "12"), 12);
     EXPECT_EQ(Stoloruhex("x", "ab x10"), 16);
 
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(Stohex("1Fh", "h"), 31);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.take(), "");
 
-    testing::internal::CaptureStderr();
     EXPECT_EQ(Stohex("-42", "h"), -42);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Decimal Conversion -42\n");
+    EXPECT_EQ(err.take(), "Decimal Conversion -42\n");
 }
 
 struct DoubleCase {
@@ -93,6 +95,39 @@ struct DoubleCase {
     char separator;
     double expected;
 };
+
+struct ReadIntCase {
+    const char* text;
+    bool plus_sign;
+    int value;
+    std::size_t length;
+    bool out_of_range;
+};
+
+TEST(ReadInt, SignDigitsAndSaturation) {
+    const ReadIntCase cases[] = {
+        {"42", false, 42, 2, false},
+        {"-17abc", false, -17, 3, false},
+        {"007", false, 7, 3, false},
+        {"2147483647", false, INT_MAX, 10, false},
+        {"-2147483648", false, INT_MIN, 11, false},
+        {"2147483648", false, INT_MAX, 10, true},
+        {"-2147483649", false, INT_MIN, 11, true},
+        {"99999999999999999999999999 tail", false, INT_MAX, 26, true},
+        {"+5", false, 0, 0, false},
+        {"+5", true, 5, 2, false},
+        {"-", false, 0, 0, false},
+        {"", false, 0, 0, false},
+        {" 5", false, 0, 0, false},
+        {"--5", false, 0, 0, false},
+    };
+    for (const ReadIntCase& c : cases) {
+        const int_reading r = read_int(c.text, c.plus_sign);
+        EXPECT_EQ(r.value, c.value) << c.text;
+        EXPECT_EQ(r.length, c.length) << c.text;
+        EXPECT_EQ(r.out_of_range, c.out_of_range) << c.text;
+    }
+}
 
 TEST(Stod, ValidNumbers) {
     const DoubleCase cases[] = {
@@ -222,10 +257,10 @@ TEST(Levenshtein, Distances) {
 }
 
 TEST(Levenshtein, RefusesLongTexts) {
-    testing::internal::CaptureStderr();
+    captured_diagnostics err;
     EXPECT_EQ(levenshtein(String(999, 'a'), "a"), -1);
     EXPECT_EQ(levenshtein("a", String(999, 'a')), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.take(),
               "chaines trop grandes!\nchaines trop grandes!\n");
 }
 

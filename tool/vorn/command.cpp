@@ -42,10 +42,7 @@ CLI::App* add_command(CLI::App& app, const std::string& name, const std::string&
 }
 
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
-    std::cout.flush();
-    std::streambuf* out = std::cout.rdbuf(std::cerr.rdbuf());
-    std::unique_ptr<vorn_tpen_fichier> model(parse(path));
-    std::cout.rdbuf(out);
+    std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr));
     if (!model)
         std::cerr << "vorn: cannot load the model " << path << "\n";
     return model;

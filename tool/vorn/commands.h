@@ -12,7 +12,10 @@ int last_status();
 
 // One registration function per group of subcommands.
 void add_model_file_commands(CLI::App& app); // write, report (model_file_commands.cpp)
+void add_view_commands(CLI::App& app);       // view, tables (view_commands.cpp)
 void add_expr_commands(CLI::App& app); // expr (expr_commands.cpp)
+void add_translate_commands(CLI::App& app); // esterel, le, xfig, picture (translate_commands.cpp)
+void add_edit_commands(CLI::App& app);       // edit, sinks (edit_commands.cpp)
 void add_check_commands(CLI::App& app); // determinism, complete, declarations, programs, check (check_commands.cpp)
 
 } // namespace vorn_cli

@@ -31,10 +31,9 @@ const char* const formats[] = {"sop",        "esterel", "vhdl", "blif", "blif-ga
 
 // Token texts the expression parser reads as operators or constants.
 bool is_keyword(const String& token) {
-    static const std::set<String> keywords = {"(",    ")",   "[",   "]",    "<",    ">",
-                                              "and",  "AND", ".",   "&",    "or",   "OR",
-                                              "+",    "|",   "not", "NOT",  "!",    "~",
-                                              "xor",  "XOR", "xnor", "XNOR", "0",   "1"};
+    static const std::set<String> keywords = {"(", ")", "[",   "]",   "<",    ">",    "and", "AND",
+                                              ".", "&", "or",  "OR",  "+",    "|",    "not", "NOT",
+                                              "!", "~", "xor", "XOR", "xnor", "XNOR", "0",   "1"};
     return keywords.count(token) != 0;
 }
 
@@ -70,38 +69,36 @@ std::vector<String> names_in(const String& text) {
 // ---- Names the target languages can take ----
 
 const std::set<String> vhdl_reserved = {
-    "abs",       "access",    "after",     "alias",        "all",       "and",
-    "architecture", "array",  "assert",    "assume",       "attribute", "begin",
-    "block",     "body",      "buffer",    "bus",          "case",      "component",
-    "configuration", "constant", "context", "cover",        "default",   "disconnect",
-    "downto",    "else",      "elsif",     "end",          "entity",    "exit",
-    "fairness",  "file",      "for",       "force",        "function",  "generate",
-    "generic",   "group",     "guarded",   "if",           "impure",    "in",
-    "inertial",  "inout",     "is",        "label",        "library",   "linkage",
-    "literal",   "loop",      "map",       "mod",          "nand",      "new",
-    "next",      "nor",       "not",       "null",         "of",        "on",
-    "open",      "or",        "others",    "out",          "package",   "parameter",
-    "port",      "postponed", "procedure", "process",      "property",  "protected",
-    "pure",      "range",     "record",    "register",     "reject",    "release",
-    "rem",       "report",    "restrict",  "return",       "rol",       "ror",
-    "select",    "sequence",  "severity",  "shared",       "signal",    "sla",
-    "sll",       "sra",       "srl",       "strong",       "subtype",   "then",
-    "to",        "transport", "type",      "unaffected",   "units",     "until",
-    "use",       "variable",  "vmode",     "vprop",        "vunit",     "wait",
-    "when",      "while",     "with",      "xnor",         "xor",
+    "abs", "access", "after", "alias", "all", "and", "architecture", "array", "assert", "assume",
+    "attribute", "begin", "block", "body", "buffer", "bus", "case", "component", "configuration",
+    "constant", "context", "cover", "default", "disconnect", "downto", "else", "elsif", "end",
+    "entity", "exit", "fairness", "file", "for", "force", "function", "generate", "generic",
+    "group", "guarded", "if", "impure", "in", "inertial", "inout", "is", "label", "library",
+    "linkage", "literal", "loop", "map", "mod", "nand", "new", "next", "nor", "not", "null", "of",
+    "on", "open", "or", "others", "out", "package", "parameter", "port", "postponed", "procedure",
+    "process", "property", "protected", "pure", "range", "record", "register", "reject", "release",
+    "rem", "report", "restrict", "return", "rol", "ror", "select", "sequence", "severity", "shared",
+    "signal", "sla", "sll", "sra", "srl", "strong", "subtype", "then", "to", "transport", "type",
+    "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit", "wait", "when",
+    "while", "with", "xnor", "xor",
     // names the generated entity itself relies on
-    "ieee",      "std",       "std_logic", "std_logic_1164", "std_logic_vector", "work"};
+    "ieee", "std", "std_logic", "std_logic_1164", "std_logic_vector", "work"};
 
 const std::set<String> nusmv_reserved = {
-    "MODULE", "DEFINE", "MDEFINE", "CONSTANTS", "VAR", "IVAR", "FROZENVAR", "INIT", "TRANS",
-    "INVAR", "SPEC", "CTLSPEC", "LTLSPEC", "PSLSPEC", "COMPUTE", "NAME", "INVARSPEC",
-    "FAIRNESS", "JUSTICE", "COMPASSION", "ISA", "ASSIGN", "CONSTRAINT", "SIMPWFF", "CTLWFF",
-    "LTLWFF", "PSLWFF", "COMPWFF", "IN", "MIN", "MAX", "MIRROR", "PRED", "PREDICATES",
-    "process", "array", "of", "boolean", "integer", "real", "word", "word1", "bool", "signed",
-    "unsigned", "extend", "resize", "sizeof", "uwconst", "swconst", "EX", "AX", "EF", "AF",
-    "EG", "AG", "E", "F", "O", "G", "H", "X", "Y", "Z", "A", "U", "S", "V", "T", "BU", "EBF",
-    "ABF", "EBG", "ABG", "case", "esac", "mod", "next", "init", "union", "in", "xor", "xnor",
-    "self", "TRUE", "FALSE", "count", "toint", "abs", "max", "min", "main"};
+    "MODULE",  "DEFINE",     "MDEFINE",   "CONSTANTS", "VAR",     "IVAR",       "FROZENVAR",
+    "INIT",    "TRANS",      "INVAR",     "SPEC",      "CTLSPEC", "LTLSPEC",    "PSLSPEC",
+    "COMPUTE", "NAME",       "INVARSPEC", "FAIRNESS",  "JUSTICE", "COMPASSION", "ISA",
+    "ASSIGN",  "CONSTRAINT", "SIMPWFF",   "CTLWFF",    "LTLWFF",  "PSLWFF",     "COMPWFF",
+    "IN",      "MIN",        "MAX",       "MIRROR",    "PRED",    "PREDICATES", "process",
+    "array",   "of",         "boolean",   "integer",   "real",    "word",       "word1",
+    "bool",    "signed",     "unsigned",  "extend",    "resize",  "sizeof",     "uwconst",
+    "swconst", "EX",         "AX",        "EF",        "AF",      "EG",         "AG",
+    "E",       "F",          "O",         "G",         "H",       "X",          "Y",
+    "Z",       "A",          "U",         "S",         "V",       "T",          "BU",
+    "EBF",     "ABF",        "EBG",       "ABG",       "case",    "esac",       "mod",
+    "next",    "init",       "union",     "in",        "xor",     "xnor",       "self",
+    "TRUE",    "FALSE",      "count",     "toint",     "abs",     "max",        "min",
+    "main"};
 
 enum class language { blif, vhdl, nusmv };
 
@@ -261,7 +258,8 @@ void write_vhdl(expression& e, std::ostream& os) {
     for (const String& p : ports)
         e.m.Print_node_for_eval_VHDL_input("", "", array, os, p);
     e.m.Print_node_for_eval_VHDL(array, os, e.f.node());
-    os << "  " << output << " <= " << e.f.vhdl_node_name(array) << ";\nend architecture " << body << ";\n";
+    os << "  " << output << " <= " << e.f.vhdl_node_name(array) << ";\nend architecture " << body
+       << ";\n";
 }
 
 void write_nusmv(expression& e, std::ostream& os) {
@@ -341,7 +339,6 @@ int run_expr(const expr_options& options) {
     if (err != 0)
         return failure; // the parser said why
 
-
     // The fixed covers need four variables; with fewer, no fixed cover can
     // match and the method's answer is method 2's.
     int method = options.method;
@@ -369,11 +366,11 @@ int run_expr(const expr_options& options) {
 
 void add_expr_commands(CLI::App& app) {
     auto options = std::make_shared<expr_options>();
-    CLI::App* expr = add_command(
-        app, "expr",
-        "Read a boolean expression (receptivity syntax) and print its function.\n"
-        "Example: vorn expr \"a and b or not a and c\" --method 2",
-        [options] { return run_expr(*options); });
+    CLI::App* expr =
+        add_command(app, "expr",
+                    "Read a boolean expression (receptivity syntax) and print its function.\n"
+                    "Example: vorn expr \"a and b or not a and c\" --method 2",
+                    [options] { return run_expr(*options); });
     expr->add_option("TEXT", options->text,
                      "the expression; a priority prefix such as <2> is read and not printed")
         ->required();

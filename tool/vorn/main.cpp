@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     vorn_cli::add_model_file_commands(app);
+    vorn_cli::add_view_commands(app);
     vorn_cli::add_expr_commands(app);
+    vorn_cli::add_translate_commands(app);
+    vorn_cli::add_edit_commands(app);
     vorn_cli::add_check_commands(app);
 
     try {

@@ -3,7 +3,7 @@
 /// terminal side of the display-less mode, the reading of typed numbers and the
 /// escapes that make FLTK show a text as it is.
 
-#include "ui/formspp.h"
+#include "ui/dialogs.h"
 
 #include <optional>
 

@@ -17,7 +17,7 @@ std::string_view vorn_token_text();
 void vorn_trace(int group, int alternative, std::string_view text);
 /// A trace line written whatever the flag.
 void vorn_trace_always(std::string_view line);
-/// Writes a grammar error message on standard error.
+/// Writes a grammar error message on the diagnostics stream.
 void vorn_report_error(const char* message);
 
 /// A NUMBER's value, saturated to the int range.
@@ -64,7 +64,7 @@ vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
                                            double label_y, int priority, String* receptivity,
                                            std::list<int>* actions);
 
-/// The output names, for files whose header has no action section; says so on stderr.
+/// The output names, for files whose header has no action section; says so on the diagnostics stream.
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs);
 /// The header's declaration lists as the grammar hands them over; null stands for empty.
 struct vorn_header_lists {

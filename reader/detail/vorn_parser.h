@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "reader/lex_vorn.h"
+#include "reader/detail/lex_vorn.h"
 
 class vorn_tpen_fichier;
 
@@ -34,7 +34,7 @@ extern class_vorn_parser* pvorn_parser;
 /// 0 when the whole file was accepted, 1 after a syntax error, 2 when the stack is exhausted.
 int vornparse();
 
-/// Writes a grammar error message and a line break on standard error.
+/// Writes a grammar error message and a line break on the diagnostics stream.
 void vornerror(const char* message);
 
 /// Writes the trace line "group[,alternative] --> text" when the flag is not 0.

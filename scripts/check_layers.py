@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Checks that no include and no link points upward between the libraries.
+
+Usage: scripts/check_layers.py [BUILD_DIR]   (default: build, configured already)
+
+Includes: every project source compiled into a library target (read from the
+build's compile_commands.json) and every header of a library folder may include
+only the folders its target or folder may use. Links: the target graph that
+CMake writes with --graphviz may only have the edges below. Exits 1 and lists
+each offence when there is one.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# What each library target may include and link (its own folder included).
+MAY_USE = {
+    "wf_util": {"util"},
+    "wf_bdd": {"bdd", "util"},
+    "wf_model": {"model", "util"},
+    "wf_model_translate": {"model", "ui", "util"},
+    "wf_model_checks": {"model", "bdd", "reader", "util"},
+    "wf_reader": {"reader", "model", "util"},
+    "wf_ui": {"ui", "util"},
+    "wf_tool": {"tool", "reader", "model", "bdd", "ui", "util"},
+}
+# What each library target may link; the others' own links (FLTK, X11, ...) may
+# not enter these, so that the reader, its fuzzer and the benchmarks stay free of them.
+MAY_LINK = {
+    "wf_util": set(),
+    "wf_bdd": {"wf_util"},
+    "wf_model": {"wf_util"},
+    "wf_model_translate": {"wf_model", "wf_ui", "wf_util"},
+    "wf_model_checks": {"wf_model", "wf_bdd", "wf_reader", "wf_util"},
+    "wf_reader": {"wf_model", "wf_util"},
+    "wf_ui": {"wf_util"},
+    "wf_tool": {"wf_model", "wf_model_translate", "wf_model_checks", "wf_reader", "wf_bdd",
+                "wf_ui", "wf_util"},
+}
+NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader"}
+# Headers of a library folder: what the folder's base library may use, so that a
+# public header never drags an upper library into a lower one.
+HEADER_MAY_USE = {
+    "util": {"util"},
+    "bdd": {"bdd", "util"},
+    "model": {"model", "util"},
+    "reader": {"reader", "model", "util"},
+    "ui": {"ui", "util"},
+    "tool": MAY_USE["wf_tool"],
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
+
+
+def included_folders(path):
+    with open(path, encoding="latin-1") as text:
+        for number, line in enumerate(text, 1):
+            match = INCLUDE.match(line)
+            if match and match.group(1) in HEADER_MAY_USE:
+                yield number, match.group(1)
+
+
+def check_includes(build, offences):
+    with open(os.path.join(build, "compile_commands.json")) as db:
+        commands = json.load(db)
+    for command in commands:
+        source = os.path.relpath(command["file"], ROOT)
+        output = command.get("output") or re.search(r"-o (\S+)", command["command"]).group(1)
+        target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+        if source.startswith("..") or target is None or target.group(1) not in MAY_USE:
+            continue
+        allowed = MAY_USE[target.group(1)]
+        for number, folder in included_folders(os.path.join(ROOT, source)):
+            if folder not in allowed:
+                offences.append(f"{source}:{number}: {target.group(1)} includes {folder}/")
+    for folder, allowed in HEADER_MAY_USE.items():
+        for directory, _, files in os.walk(os.path.join(ROOT, folder)):
+            for name in files:
+                if not name.endswith((".h", ".hh", ".hpp")):
+                    continue
+                path = os.path.join(directory, name)
+                for number, used in included_folders(path):
+                    if used not in allowed:
+                        offences.append(f"{os.path.relpath(path, ROOT)}:{number}: "
+                                        f"a {folder}/ header includes {used}/")
+
+
+def check_links(build, offences):
+    with tempfile.TemporaryDirectory() as graph_dir:
+        graph = os.path.join(graph_dir, "targets.dot")
+        subprocess.run(["cmake", "-S", ROOT, "-B", build, f"--graphviz={graph}"],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(graph) as text:
+            dot = text.read()
+    names = dict(re.findall(r'"(node\d+)" \[ label = "([^"]+)"', dot))
+    for source, dependency in re.findall(r'"(node\d+)" -> "(node\d+)"', dot):
+        user, used = names[source], names[dependency]
+        if user not in MAY_LINK:
+            continue
+        if used in MAY_LINK and used not in MAY_LINK[user]:
+            offences.append(f"{user} links {used}")
+        elif used not in MAY_LINK and user in NO_OUTSIDE_LINKS:
+            offences.append(f"{user} links {used}, which lower libraries may not use")
+
+
+def main():
+    build = os.path.join(ROOT, sys.argv[1] if len(sys.argv) > 1 else "build")
+    offences = []
+    check_includes(build, offences)
+    check_links(build, offences)
+    for offence in offences:
+        print(offence)
+    if offences:
+        print(f"{len(offences)} include(s) or link(s) point upward", file=sys.stderr)
+        return 1
+    print("layers: no include or link points upward")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,28 @@
+#pragma once
+// Tests read the libraries' diagnostics through the stream they are written to.
+
+#include <sstream>
+
+#include "util/Stringpp.h"
+#include "util/diagnostics.h"
+
+namespace test_support {
+
+/// Collects the diagnostics written during its lifetime instead of standard error.
+class captured_diagnostics {
+  public:
+    captured_diagnostics() : redirect_(text_) {}
+
+    /// What was written since construction or the last call, which empties it.
+    String take() {
+        String text = text_.str();
+        text_.str("");
+        return text;
+    }
+
+  private:
+    std::ostringstream text_;
+    diagnostics_redirect redirect_;
+};
+
+} // namespace test_support

@@ -1,0 +1,26 @@
+#pragma once
+/// The plain-text side of the report markup.
+
+#include "util/Stringpp.h"
+
+#include <ostream>
+
+/// Writes a report as text: rows as they are, every markup line as a line of
+/// dashes. The lines stay the caller's.
+class OFD_afficheur_filtre_texte {
+  public:
+    /// A filter over `nb_lignes` lines (none when the array is null).
+    OFD_afficheur_filtre_texte(const String* lignes, int nb_lignes);
+
+    /// 1 column format (`#C`), 2 print format (`#P`), 3 rule (`#T`), 0 row.
+    int typeligne(const String& ligne) const;
+    /// Every line with `imprime_ligne`.
+    void imprime(std::ostream& out);
+    /// One line: a row unchanged (its `#` included), any other line as 55
+    /// dashes; then a newline.
+    void imprime_ligne(std::ostream& out, const String& ligne);
+
+  private:
+    int nb_lignes_ = 0;
+    const String* lignes_ = nullptr;
+};

@@ -1,0 +1,105 @@
+// The viewer's exports: "tmp.pdf" and "tmp.txt" in the current directory, and
+// the external viewers of "tmp.pdf" and "tmp.ps".
+
+#include "ui/formspp.h"
+#include "ui/viewer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Writes the file through `write`; false when it could not be opened or
+// written in full.
+bool write_export(const char* name, const std::function<void(std::ostream&)>& write) {
+    std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out)
+        return false;
+    write(out);
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Runs the program (found through PATH when the name has no '/') with these
+// arguments, without a shell, and waits for it. False with the reason when it
+// could not be started; its exit status is not looked at.
+bool run_and_wait(const std::vector<String>& arguments, String& reason) {
+    std::vector<char*> argv;
+    for (const String& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        reason = std::strerror(error);
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+} // namespace
+
+void OFD_afficheur::fichier_pdf() {
+    if (!write_export("tmp.pdf", [this](std::ostream& out) { impression_.imprime_pdf(out); })) {
+        fl_show_Smessages(english() ? "cannot write tmp.pdf file"
+                                    : "impossible d'ecrire le fichier tmp.pdf");
+        return;
+    }
+    if (visualiseur_pdf_.empty())
+        fl_show_Smessages(english() ? "generation of tmp.pdf file"
+                                    : "generation du fichier tmp.pdf");
+    else
+        imprime_tmp_pdf();
+}
+
+// A viewer that cannot be started leaves the file in place, so that it can
+// still be opened by other means.
+void OFD_afficheur::imprime_tmp_pdf() {
+    String reason;
+    if (visualiseur_pdf_.empty() || !run_and_wait({visualiseur_pdf_, "tmp.pdf"}, reason)) {
+        if (reason.empty())
+            reason = english() ? "no PDF viewer given" : "aucun visualiseur PDF";
+        fl_show_Smessages(english()
+                              ? "cannot start " + visualiseur_pdf_ + " (" + reason +
+                                    "); tmp.pdf is kept"
+                              : "impossible de lancer " + visualiseur_pdf_ + " (" + reason +
+                                    ") ; le fichier tmp.pdf est conserve");
+        return;
+    }
+    std::remove("tmp.pdf");
+}
+
+void OFD_afficheur::fichier_texte() {
+    if (!write_export("tmp.txt", [this](std::ostream& out) { texte_.imprime(out); }))
+        fl_show_Smessages(english() ? "cannot write tmp.txt file"
+                                    : "impossible d'ecrire le fichier tmp.txt");
+    else
+        fl_show_Smessages(english() ? "generation of tmp.txt file"
+                                    : "generation du fichier tmp.txt");
+}
+
+void OFD_afficheur::imprime_tmp_ps() {
+    String reason;
+    // Debian's PostScript viewer is gv.
+    if (!run_and_wait({"ghostview", "tmp.ps"}, reason) && !run_and_wait({"gv", "tmp.ps"}, reason)) {
+        fl_show_Smessages(english()
+                              ? "cannot start ghostview or gv (" + reason + "); tmp.ps is kept"
+                              : "impossible de lancer ghostview ou gv (" + reason +
+                                    ") ; le fichier tmp.ps est conserve");
+        return;
+    }
+    std::remove("tmp.ps");
+}
