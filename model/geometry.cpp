@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/container.h"
-#include "model/diagnostics.h"
+#include "model/detail/diagnostics.h"
 
 namespace {
 
