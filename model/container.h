@@ -294,6 +294,13 @@ class vorn_tpen_fichier {
     void put_xfig(std::ostream& out) const;
 
     // ---- Declaration checks (model/declaration_checks.cpp) ----
+    /// 1 when no name is declared in two kinds (input, output, local,
+    /// variable, sensor, pre) and every pre agrees with its signal and its
+    /// initial constant; otherwise 0. `message` is replaced by the findings.
+    int test_exclusion_ES_et_coherence_type_definition_pre(String& message) const;
+    /// Replaces every whole-token occurrence of `name` by "1" in every
+    /// receptivity, and stamps the model as modified (model/receptivities.cpp).
+    void element_neutre_transitions(const String& name);
 
     // ---- Esterel and light Esterel (wf_model_translate: model/esterel.cpp, model/light_esterel.cpp) ----
     /// Writes the model as the Esterel module `nom_module` (file truncated
@@ -316,6 +323,28 @@ class vorn_tpen_fichier {
     void put_le(std::ostream& out, const String& nom_module) const;
 
     // ---- Determinism and external programs (wf_model_checks: model/determinism.cpp, model/external_programs.cpp) ----
+    /// 1 when, in every state, the outgoing transitions exclude one another
+    /// once their stored priorities narrow them, and (basic and parallel
+    /// kinds) cover every situation; otherwise 0. `message` is replaced by
+    /// the findings, with counter-examples as sums of products.
+    int test_determinisme(String& message) const;
+    /// Completes every state whose outgoing transitions leave situations
+    /// uncovered with a self-loop on the missing condition; priorities come
+    /// from the receptivities' own prefixes. 1 when every receptivity parsed
+    /// and no two transitions overlap. Findings go to the diagnostics stream.
+    int test_determinisme_avec_auto_completion();
+    /// The same, with the findings written to `findings`.
+    int test_determinisme_avec_auto_completion(std::ostream& findings);
+    /// 1 when the text is a well-formed receptivity: operands, the model's
+    /// operators and brackets in a valid order; names are not checked.
+    int expression_valide(const String& text) const;
+    /// How `test_external_progs_io` loads a program's model file: a new model
+    /// the caller owns, or null (the reader's `parse_without_trace` fits).
+    using model_loader = vorn_tpen_fichier* (*)(String file_name);
+    /// 1 when the inputs and outputs declared for every external program are
+    /// exactly those of the program's own model file, loaded with `load`;
+    /// otherwise 0. `message` is replaced by the findings.
+    int test_external_progs_io(String& message, model_loader load) const;
 
 
   private:

@@ -29,7 +29,12 @@ vorn_tpen_fichier* parse(String file_name) {
     return parse(std::move(file_name), std::cout);
 }
 
-vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
+namespace {
+
+// The one loader; without the trace, nothing is created beside the model: the
+// scanner's skipped characters go to a stream without a buffer, which drops
+// them, and the grammar writes no trace lines with its flag at 0.
+vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trace) {
     const String trace_name = file_name + ".log";
     progress << "reading " << file_name << '\n';
 
@@ -48,17 +53,23 @@ vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
     }
 
     // Created only once the model is open: a failed load leaves an existing trace alone.
-    std::unique_ptr<char[]> trace_buffer(new char[trace_buffer_size]);
+    std::unique_ptr<char[]> trace_buffer;
     std::ofstream trace;
-    trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
-    errno = 0;
-    trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    int trace_error = trace.is_open() ? 0 : reason_or_io_error();
+    int trace_error = 0;
+    if (with_trace) {
+        trace_buffer.reset(new char[trace_buffer_size]);
+        trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
+        errno = 0;
+        trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
+        trace_error = trace.is_open() ? 0 : reason_or_io_error();
+    }
+    std::ostream no_trace(nullptr);
+    std::ostream& trace_stream = with_trace ? static_cast<std::ostream&>(trace) : no_trace;
 
-    vornFlexLexer lexer(&model_file, &trace);
+    vornFlexLexer lexer(&model_file, &trace_stream);
     class_vorn_parser parser;
     parser.lexer = &lexer;
-    const int status = parser.parse(&trace, 1);
+    const int status = parser.parse(&trace_stream, with_trace ? 1 : 0);
 
     vorn_tpen_fichier* model = parser.model;
     parser.model = nullptr;
@@ -77,4 +88,14 @@ vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
         diagnostics() << "warning: the trace file " << trace_name
                       << " could not be written: " << std::strerror(trace_error) << '\n';
     return model;
+}
+
+} // namespace
+
+vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
+    return load(std::move(file_name), progress, true);
+}
+
+vorn_tpen_fichier* parse_without_trace(String file_name) {
+    return load(std::move(file_name), std::cout, false);
 }

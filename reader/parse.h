@@ -14,3 +14,7 @@ vorn_tpen_fichier* parse(String file_name);
 
 /// As above, with the "reading" line written to `progress` instead of standard output.
 vorn_tpen_fichier* parse(String file_name, std::ostream& progress);
+
+/// As `parse`, without the trace file: for loads that only look at a model
+/// and must not create files beside it.
+vorn_tpen_fichier* parse_without_trace(String file_name);
