@@ -3,6 +3,7 @@
 
 #include "model/simulation.h"
 
+#include "bdd/bddpp.h"
 #include "model/declarations.h"
 #include "model/records.h"
 

@@ -6,12 +6,15 @@
 /// created in that order (a name already made is not made twice), so every
 /// other name a receptivity mentions is false.
 
-#include "bdd/bddpp.h"
 #include "model/container.h"
 #include "util/Stringpp.h"
 
 #include <memory>
 #include <vector>
+
+// Defined in the BDD package, which this model header must not include.
+class bdd;
+class bddpp_manager;
 
 /// What one step did.
 struct simulation_step {
