@@ -27,7 +27,7 @@
 #   GOLDEN_MEMORY_KIB   limits the run's virtual memory (ulimit -v)
 #   GOLDEN_PATH         the PATH the program runs with (to hide a helper program)
 set -u
-data="$1"; name="$2"; status="$3"
+data="$(cd "$1" && pwd)" || exit 1; name="$2"; status="$3"
 shift 3
 
 work="$(mktemp -d)"
