@@ -5,8 +5,8 @@
 # Usage: golden.sh DATA_DIR CASE STATUS PROGRAM [ARGS...]
 #
 # Runs PROGRAM ARGS in a fresh folder that holds:
-#   copies of the models (*.vorn) and step files (*.steps) of DATA_DIR and of
-#   each folder GOLDEN_MODELS names (space-separated, copied in that order);
+#   copies of the models (*.vorn) and step files (*.steps) of DATA_DIR, then
+#   of the models of each folder GOLDEN_MODELS names (space-separated);
 #   each file GOLDEN_OUTPUTS names, holding the line "precious": an existing
 #   output the run may replace or must leave alone;
 #   adir/, a folder, and full, a link to /dev/full.
@@ -32,11 +32,13 @@ shift 3
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for dir in "$data" ${GOLDEN_MODELS:-}; do
-    for file in "$dir"/*.vorn "$dir"/*.steps; do
+copy() { # files (unmatched patterns are skipped)
+    for file in "$@"; do
         if [ -f "$file" ]; then cp "$file" "$work"/; fi
     done
-done
+}
+copy "$data"/*.vorn "$data"/*.steps
+for dir in ${GOLDEN_MODELS:-}; do copy "$dir"/*.vorn; done
 for output in ${GOLDEN_OUTPUTS:-}; do printf 'precious\n' > "$work/$output"; done
 mkdir "$work/adir"
 ln -s /dev/full "$work/full"
