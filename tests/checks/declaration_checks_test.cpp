@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "model_builder.h"
+#include "tests/support/model_builder.h"
 
 namespace {
 
-using checks_test::declarations;
+using test_support::declarations;
 
 using signals = std::list<vorn_declaration_variables>;
 
@@ -37,7 +37,7 @@ class DeclarationChecks : public testing::TestWithParam<declaration_case> {};
 
 TEST_P(DeclarationChecks, ReportsExactly) {
     const declaration_case& c = GetParam();
-    auto m = checks_test::make_model(0, c.d, 0, {});
+    auto m = test_support::edited_model(0, c.d, 0, {});
     String message = "stale";
     EXPECT_EQ(m->test_exclusion_ES_et_coherence_type_definition_pre(message), c.result);
     EXPECT_EQ(message, c.message);
@@ -162,7 +162,7 @@ TEST(DeclarationChecks, UndefinedKindIsCoherent) {
     declarations d;
     d.inputs = {sig("go", "pure")};
     d.outputs = {sig("go", "pure")};
-    auto m = checks_test::make_model(-1, d, 0, {});
+    auto m = test_support::edited_model(-1, d, 0, {});
     String message = "stale";
     EXPECT_EQ(m->test_exclusion_ES_et_coherence_type_definition_pre(message), 1);
     EXPECT_EQ(message, "");

@@ -14,14 +14,14 @@
 #include <random>
 #include <sstream>
 
-#include "model_builder.h"
+#include "tests/support/model_builder.h"
 #include "reader/parse.h"
 #include "util/diagnostics.h"
 
 namespace {
 
-using checks_test::arc;
-using checks_test::declarations;
+using test_support::arc;
+using test_support::declarations;
 using table = std::uint64_t; // one bit per assignment of at most 6 variables
 
 // A random receptivity: its text and, when it parses, its truth table over
@@ -222,17 +222,17 @@ TEST(DeterminismProperty, FindingsMatchTruthTables) {
         const int n_inputs = 1 + pick(3);
         for (int i = 0; i < n_inputs; ++i)
             variables.push_back("i" + std::to_string(i));
-        d.inputs = checks_test::bools(variables);
+        d.inputs = test_support::bools(variables);
         if (pick(2) == 0) {
-            d.locals = checks_test::bools({"l"});
+            d.locals = test_support::bools({"l"});
             variables.push_back("l");
         }
         if (pick(2) == 0) {
             d.pres.emplace_back(String("p"), String("i0"), String("---"));
             variables.push_back("p");
         }
-        d.outputs = checks_test::bools({"o"});
-        d.sensors = checks_test::bools({"s"});
+        d.outputs = test_support::bools({"o"});
+        d.sensors = test_support::bools({"s"});
         const int kind = pick(4);
         generator gen(seed, variables, {"o", "s", "nobody"});
 
@@ -250,7 +250,7 @@ TEST(DeterminismProperty, FindingsMatchTruthTables) {
             per_state[from].push_back(r);
             stored[from].push_back(priority);
         }
-        auto m = checks_test::make_model(kind, d, states, arcs);
+        auto m = test_support::edited_model(kind, d, states, arcs);
         const table all = gen.all();
 
         // test_determinisme: stored priorities, prefixes read false, lower bound 0.

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "model_builder.h"
+#include "tests/support/model_builder.h"
 #include "util/diagnostics.h"
 
 namespace {
 
-using checks_test::arc;
-using checks_test::make_model;
+using test_support::arc;
+using test_support::edited_model;
 
 const String not_defined = "ERROR: in state S0 :\n  behavior not defined when ";
 const String several = "ERROR: in state S0 :\n  several behaviors possible when ";
@@ -36,7 +36,7 @@ class Determinism : public testing::TestWithParam<determinism_case> {};
 TEST_P(Determinism, ReportsExactly) {
     const determinism_case& c = GetParam();
     SCOPED_TRACE(c.what);
-    auto m = make_model(c.kind, c.inputs, c.states, c.arcs);
+    auto m = edited_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream parser_lines;
     diagnostics_redirect quiet(parser_lines);
     String message = "stale";
@@ -94,28 +94,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Determinism, testing::ValuesIn(determinism_cases
                          });
 
 TEST(Determinism, UndefinedKind) {
-    auto m = make_model(-1, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "a"}});
+    auto m = edited_model(-1, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "a"}});
     String message = "stale";
     EXPECT_EQ(m->test_determinisme(message), 0);
     EXPECT_EQ(message, "Automaton Model undefined ...");
 }
 
 TEST(Determinism, LocalsAndPresAreVariables) {
-    checks_test::declarations d;
-    d.locals = checks_test::bools({"l"});
-    d.outputs = checks_test::bools({"o"});
+    test_support::declarations d;
+    d.locals = test_support::bools({"l"});
+    d.outputs = test_support::bools({"o"});
     d.pres.emplace_back(String("pl"), String("l"), String("---"));
-    auto m = make_model(0, d, 1,
+    auto m = edited_model(0, d, 1,
                         {{0, 0, 0, "l"}, {0, 0, 0, "not l and pl"}, {0, 0, 0, "not l and not pl"}});
     String message;
     EXPECT_EQ(m->test_determinisme(message), 1) << message;
-    auto gap = make_model(0, d, 1, {{0, 0, 0, "l"}, {0, 0, 0, "o"}});
+    auto gap = edited_model(0, d, 1, {{0, 0, 0, "l"}, {0, 0, 0, "o"}});
     EXPECT_EQ(gap->test_determinisme(message), 0);
     EXPECT_EQ(message, not_defined + "not l\n");
 }
 
 TEST(Determinism, ParserLinesGoToDiagnostics) {
-    auto m = make_model(0, {"a"}, 1, {{0, 0, 0, "a and"}, {0, 0, 0, "1"}});
+    auto m = edited_model(0, {"a"}, 1, {{0, 0, 0, "a and"}, {0, 0, 0, "1"}});
     std::ostringstream lines;
     diagnostics_redirect capture(lines);
     String message;
@@ -147,7 +147,7 @@ class Completion : public testing::TestWithParam<completion_case> {};
 TEST_P(Completion, CompletesAndReports) {
     const completion_case& c = GetParam();
     SCOPED_TRACE(c.what);
-    auto m = make_model(c.kind, c.inputs, c.states, c.arcs);
+    auto m = edited_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream findings;
     std::ostringstream parser_lines;
     diagnostics_redirect quiet(parser_lines);
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Completion, testing::ValuesIn(completion_cases),
                          });
 
 TEST(Completion, UndefinedKindDoesNothing) {
-    auto m = make_model(-1, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "a"}, {0, 0, 0, "(("}});
+    auto m = edited_model(-1, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "a"}, {0, 0, 0, "(("}});
     std::ostringstream findings;
     EXPECT_EQ(m->test_determinisme_avec_auto_completion(findings), 1);
     EXPECT_EQ(findings.str(), "");
@@ -210,7 +210,7 @@ TEST(Completion, UndefinedKindDoesNothing) {
 }
 
 TEST(Completion, AddsPrePostAndCompletesOnce) {
-    auto m = make_model(0, {"a"}, 2, {{0, 1, 0, "a"}, {1, 0, 0, "1"}});
+    auto m = edited_model(0, {"a"}, 2, {{0, 1, 0, "a"}, {1, 0, 0, "1"}});
     std::ostringstream findings;
     EXPECT_EQ(m->test_determinisme_avec_auto_completion(findings), 1);
     ASSERT_EQ(m->nbr_transitions(), 3);
@@ -224,7 +224,7 @@ TEST(Completion, AddsPrePostAndCompletesOnce) {
 }
 
 TEST(Completion, FindingsGoToDiagnosticsByDefault) {
-    auto m = make_model(0, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "1"}, {0, 0, 0, "a and"}});
+    auto m = edited_model(0, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "1"}, {0, 0, 0, "a and"}});
     std::ostringstream lines;
     diagnostics_redirect capture(lines);
     EXPECT_EQ(m->test_determinisme_avec_auto_completion(), 0);
@@ -236,9 +236,9 @@ TEST(Completion, FindingsGoToDiagnosticsByDefault) {
 // ---- Receptivity texts ----
 
 TEST(ExpressionValide, StructureNotNames) {
-    checks_test::declarations d;
-    d.inputs = checks_test::bools({"a"});
-    auto m = make_model(0, d, 0, {});
+    test_support::declarations d;
+    d.inputs = test_support::bools({"a"});
+    auto m = edited_model(0, d, 0, {});
     // clang-format off
     const struct {
         const char* text;
@@ -256,7 +256,7 @@ TEST(ExpressionValide, StructureNotNames) {
 }
 
 TEST(ElementNeutre, ReplacesWholeTokensAndStamps) {
-    auto m = make_model(0, {"x", "y"}, 1,
+    auto m = edited_model(0, {"x", "y"}, 1,
                         {{0, 0, 0, "x and y"}, {0, 0, 0, "y"}, {0, 0, 0, "xy or (x)"}});
     m->element_neutre_transitions("x");
     EXPECT_EQ(m->receptivite_transition(0), "1 and y");

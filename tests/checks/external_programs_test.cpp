@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "model_builder.h"
+#include "tests/support/model_builder.h"
 #include "reader/parse.h"
 #include "util/diagnostics.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using checks_test::declarations;
+using test_support::declarations;
 using signals = std::list<vorn_declaration_variables>;
 
 vorn_declaration_variables sig(const char* name, const char* type) {
@@ -55,7 +55,7 @@ class ExternalPrograms : public testing::Test {
     int check(const std::list<vorn_declaration_progs>& progs, String& message, int kind = 0) {
         declarations d;
         d.progs = progs;
-        auto m = checks_test::make_model(kind, d, 0, {});
+        auto m = test_support::edited_model(kind, d, 0, {});
         std::ostringstream err;
         std::streambuf* saved_out = std::cout.rdbuf(lines.rdbuf());
         std::streambuf* saved_err = std::cerr.rdbuf(err.rdbuf());
@@ -144,7 +144,7 @@ TEST_F(ExternalPrograms, UndefinedKindAndNoLoader) {
 
     declarations d;
     d.progs = {prog("p", "p", {}, {})};
-    auto m = checks_test::make_model(0, d, 0, {});
+    auto m = test_support::edited_model(0, d, 0, {});
     EXPECT_EQ(m->test_external_progs_io(message, nullptr), 0);
     EXPECT_EQ(message, "used file \"" + path("p") +
                            "\"\nto define \"p\" run\nnot found or unreadable...\n\n"

@@ -20,7 +20,7 @@ vorn_tpen_fichier loaded(int kind, int nbr_etats, const edges& transitions,
                          const std::vector<int>& runs = {}) {
     test_support::model_tables tables;
     tables.kind = kind;
-    tables.progs = progs;
+    tables.declared.progs = progs;
     for (int i = 0; i < nbr_etats; ++i)
         tables.states.push_back({"", {}, i < static_cast<int>(runs.size()) ? runs[i] : -1, 7.0});
     for (auto [from, to] : transitions)

@@ -1,12 +1,39 @@
 #pragma once
-// Small in-memory models for the tests, loaded as the reader loads a file.
+// Small in-memory models for the tests, built the two ways models come into
+// being: loaded (tables handed over whole, as the reader does) or edited (states
+// and transitions appended one at a time, as the editor does).
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "model/vorn_norm.h"
 
 namespace test_support {
+
+/// Declarations of a test model; signals are (type, name) pairs.
+struct declarations {
+    std::list<vorn_declaration_variables> inputs, sensors, outputs, locals, variables;
+    std::list<vorn_declaration_progs> progs;
+    std::list<vorn_declaration_constants> constants;
+    std::list<vorn_declaration_pres> pres;
+};
+
+/// Boolean signals of these names.
+inline std::list<vorn_declaration_variables> bools(const std::vector<String>& names) {
+    std::list<vorn_declaration_variables> list;
+    for (const String& n : names)
+        list.emplace_back(String("bool"), n);
+    return list;
+}
+
+/// A model named "m" of this kind with these declarations and actions, no states.
+inline vorn_tpen_fichier model_header(int kind, const declarations& d,
+                                      const std::list<String>& actions) {
+    const String name = "m";
+    return vorn_tpen_fichier(&name, kind, nullptr, &d.inputs, &d.sensors, &d.outputs, &d.locals,
+                             &d.variables, &d.progs, nullptr, &d.constants, &d.pres, &actions);
+}
 
 /// One state: its name (empty: none), its actions, the program it runs and its diameter
 /// before the derived structure is computed.
@@ -28,18 +55,16 @@ struct transition_row {
 /// A model's kind and tables.
 struct model_tables {
     int kind = 0;
+    declarations declared;
     std::list<String> actions;
     std::vector<state_row> states;
     std::vector<transition_row> transitions;
-    std::list<vorn_declaration_progs> progs;
 };
 
 /// The model as the reader builds it: header tables first, states and transitions handed
 /// over whole, then the derived structure computed in the reader's order.
 inline vorn_tpen_fichier loaded_model(const model_tables& tables) {
-    const String name = "m";
-    vorn_tpen_fichier model(&name, tables.kind, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, &tables.progs, nullptr, nullptr, nullptr, &tables.actions);
+    vorn_tpen_fichier model = model_header(tables.kind, tables.declared, tables.actions);
     std::list<vorn_tpen_etat> etats;
     for (const state_row& s : tables.states) {
         etats.emplace_back(1, s.name.empty() ? nullptr : &s.name, 0.0, 0.0,
@@ -55,6 +80,37 @@ inline vorn_tpen_fichier loaded_model(const model_tables& tables) {
     model.update_simple_connexite();
     model.raj_pre_post_transitions();
     return model;
+}
+
+/// One transition of an edited model: strong, without actions.
+struct arc {
+    int from;
+    int to;
+    int priority;
+    String text;
+};
+
+/// The model as the editor builds it: states S0, S1, ... without actions, then the arcs,
+/// appended one at a time (each append keeps pre and post lists and components current).
+inline std::unique_ptr<vorn_tpen_fichier> edited_model(int kind, const declarations& d, int states,
+                                                       const std::vector<arc>& arcs) {
+    auto m = std::make_unique<vorn_tpen_fichier>(model_header(kind, d, {}));
+    for (int i = 0; i < states; ++i) {
+        const String name = "S" + std::to_string(i);
+        m->add_fin_etat(vorn_tpen_etat(1, &name, 0.0, 0.0, vorn_run_instance(), nullptr));
+    }
+    for (const arc& a : arcs)
+        m->add_fin_transition(
+            vorn_tpen_transition(a.from, a.to, 1, 0.0, 0.0, a.priority, a.text, {}));
+    return m;
+}
+
+/// An edited model whose only declarations are boolean inputs.
+inline std::unique_ptr<vorn_tpen_fichier> edited_model(int kind, const std::vector<String>& inputs,
+                                                       int states, const std::vector<arc>& arcs) {
+    declarations d;
+    d.inputs = bools(inputs);
+    return edited_model(kind, d, states, arcs);
 }
 
 } // namespace test_support
