@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <list>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,7 +97,9 @@ void suite_table() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "count" or "suite" runs that half only.
+    const std::string only = argc > 1 ? argv[1] : "";
     const int n = 1000;
     std::vector<std::vector<int>> ring(n), two(n), mixed(n);
     for (int s = 0; s < n; ++s) {
@@ -106,9 +109,12 @@ int main() {
         if (s % 4 == 0)
             mixed[s].push_back((s * 7 + 3) % n);
     }
-    std::printf("vorn count (exact, GMP)\n");
-    count_bench("ring", ring, 10000);
-    count_bench("ring, a second exit every 4 states", mixed, 10000);
-    count_bench("two exits per state", two, 10000);
-    suite_table();
+    if (only != "suite") {
+        std::printf("vorn count (exact)\n");
+        count_bench("ring", ring, 10000);
+        count_bench("ring, a second exit every 4 states", mixed, 10000);
+        count_bench("two exits per state", two, 10000);
+    }
+    if (only != "count")
+        suite_table();
 }
