@@ -76,10 +76,9 @@ void sum_plain(const sum_job& job) { sum_any(job); }
 using sum_function = void (*)(const sum_job&);
 
 sum_function pick_sum() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+    if (supported(variant::wide))
         return sum_wide;
-    if (__builtin_cpu_supports("avx2"))
+    if (supported(variant::avx2))
         return sum_avx2;
     return sum_plain;
 }
@@ -88,6 +87,33 @@ const sum_function chosen_sum = pick_sum();
 
 } // namespace
 
+bool supported(variant v) {
+    __builtin_cpu_init();
+    switch (v) {
+    case variant::wide:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    case variant::avx2:
+        return __builtin_cpu_supports("avx2");
+    case variant::plain:
+        break;
+    }
+    return true;
+}
+
 void sum_terms(const sum_job& job) { chosen_sum(job); }
+
+void sum_terms_as(variant v, const sum_job& job) {
+    switch (v) {
+    case variant::wide:
+        sum_wide(job);
+        return;
+    case variant::avx2:
+        sum_avx2(job);
+        return;
+    case variant::plain:
+        sum_plain(job);
+        return;
+    }
+}
 
 } // namespace digit_sums

@@ -50,4 +50,13 @@ struct sum_job {
 /// `onto`, must not exceed `budget`.
 void sum_terms(const sum_job& job);
 
+/// The instruction sets sum_terms is compiled for; the widest this machine runs is used.
+enum class variant { plain, avx2, wide };
+
+/// Whether this machine runs the variant.
+bool supported(variant v);
+
+/// sum_terms in the given variant, which must be supported.
+void sum_terms_as(variant v, const sum_job& job);
+
 } // namespace digit_sums
