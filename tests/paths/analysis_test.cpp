@@ -360,7 +360,8 @@ TEST(PathAnalysis, InputsReasons) {
 }
 
 // The suite goes through every reachable element along real walks from the
-// initial state, and never beats its lower bound nor the exhaustive optimum.
+// initial state, and never beats its lower bound nor the exhaustive optimum; a
+// transition suite reaches that optimum.
 TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
     std::mt19937 rng(99);
     for (int k = 0; k < 200; ++k) {
@@ -412,6 +413,10 @@ TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
             if (optimum >= 0) {
                 EXPECT_GE(suite.steps, optimum);
                 EXPECT_GE(optimum, suite.lower_bound_steps);
+                // Transition suites are built optimal.
+                if (kind == cover_kind::transitions) {
+                    EXPECT_EQ(suite.steps, optimum);
+                }
             }
         }
     }
