@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <random>
 #include <string>
@@ -71,9 +71,8 @@ void suite_time(const char* label, const std::vector<std::vector<int>>& targets)
         const auto start = std::chrono::steady_clock::now();
         const test_suite suite = build_suite(a, kind);
         std::printf("%-34s %6zu states  cover %-11s  %8.3f s  %zu paths, %lld steps, bound %lld\n",
-                    label, targets.size(),
-                    kind == cover_kind::states ? "states" : "transitions", seconds_since(start),
-                    suite.paths.size(), suite.steps, suite.lower_bound_steps);
+                    label, targets.size(), kind == cover_kind::states ? "states" : "transitions",
+                    seconds_since(start), suite.paths.size(), suite.steps, suite.lower_bound_steps);
     }
 }
 

@@ -98,7 +98,7 @@ using digit_sums::term;
 /// The numbers of the states alive at one length, one slot per state: the count's
 /// digits, then the bytes' digits, `stride` words each, block-aligned.
 class layer {
-public:
+  public:
     void reset(std::size_t slots, std::size_t stride) {
         stride_ = stride;
         store_.resize(slots * 2 * stride + digit_sums::block);
@@ -111,7 +111,7 @@ public:
     const std::uint64_t* base() const { return base_; }
     std::size_t stride() const { return stride_; }
 
-private:
+  private:
     std::vector<std::uint64_t> store_;
     std::uint64_t* base_ = nullptr;
     std::size_t stride_ = 0;
@@ -122,8 +122,9 @@ private:
 /// a term too large for one is taken in pieces.
 void sum_all(const term* terms, std::size_t n, const layer& from, std::size_t read_blocks,
              layer& out, std::size_t at, std::size_t out_blocks, std::vector<term>& pending) {
-    digit_sums::sum_job job{terms,  n,     from.base(),   from.stride(),   read_blocks,
-                            false, out.count(at), out.bytes(at), out_blocks};
+    digit_sums::sum_job job{terms,       n,     from.base(),   from.stride(),
+                            read_blocks, false, out.count(at), out.bytes(at),
+                            out_blocks};
     std::uint64_t total = 0;
     for (std::size_t k = 0; k < n; ++k)
         total += terms[k].times + terms[k].line_bytes;
@@ -178,10 +179,10 @@ void to_mpz(const std::uint64_t* digits, std::size_t n, std::vector<std::uint64_
 /// What one step does from a given set of live states (slot k holds live[k]); a
 /// model soon reaches the same set step after step, and the plan is reused.
 struct step_plan {
-    std::vector<int> live;       ///< increasing state indices
-    std::vector<int> next_live;  ///< states reached by continuations, increasing
-    std::vector<term> dead;      ///< incomplete paths ending here
-    std::vector<term> terms;     ///< slot k of the next layer sums terms[first[k] .. first[k+1])
+    std::vector<int> live;      ///< increasing state indices
+    std::vector<int> next_live; ///< states reached by continuations, increasing
+    std::vector<term> dead;     ///< incomplete paths ending here
+    std::vector<term> terms;    ///< slot k of the next layer sums terms[first[k] .. first[k+1])
     std::vector<std::size_t> first;
 };
 
@@ -213,7 +214,7 @@ arrivals arrivals_of(const std::vector<state_exits>& exits, const std::vector<ch
         for (const continuation& c : exits[s].next)
             if (kept(c.target))
                 a.arriving[fill[static_cast<std::size_t>(c.target)]++] = {static_cast<int>(s),
-                                                                           c.count, c.line_bytes};
+                                                                          c.count, c.line_bytes};
     return a;
 }
 
@@ -278,7 +279,7 @@ bool run_pass(const std::vector<state_exits>& exits, int initial, long long diam
     std::size_t oldest = 0;
     std::vector<int> live{initial}; // slot k of `now` holds live[k]
     layer now, next, sink;
-    std::size_t width = 1;          // digits in use; every word from `width` up is zero
+    std::size_t width = 1; // digits in use; every word from `width` up is zero
     now.reset(1, block);
     std::fill_n(now.count(0), 2 * block, 0);
     now.count(0)[0] = 1; // a path of length 1 is one transition of the initial state
@@ -298,6 +299,13 @@ bool run_pass(const std::vector<state_exits>& exits, int initial, long long diam
         r.line_bytes += part;
     };
 
+    // The numbers grow by about one digit group per step on a branching model; past
+    // the budget the run stops instead of exhausting memory.
+    auto fits = [](std::size_t slots, std::size_t stride) {
+        return static_cast<double>(slots) * 2.0 * static_cast<double>(stride) *
+                   static_cast<double>(sizeof(std::uint64_t)) <=
+               byte_budget;
+    };
     for (long long length = 1; !live.empty(); ++length) {
         // Prefixes in `live` have length-1 transitions and take one more now.
         if (length > max_steps) {
@@ -308,7 +316,10 @@ bool run_pass(const std::vector<state_exits>& exits, int initial, long long diam
         const std::size_t out_blocks = (width + block) / block; // room for the top carry
         if (out_blocks * block > now.stride()) {
             // Wider numbers: move the live ones to longer slots.
-            const std::size_t stride = std::max(out_blocks * block, now.stride() * 3 / 2 / block * block);
+            const std::size_t stride =
+                std::max(out_blocks * block, now.stride() * 3 / 2 / block * block);
+            if (!fits(live.size() * 2, stride))
+                return false;
             next.reset(live.size(), stride);
             for (std::size_t k = 0; k < live.size(); ++k) {
                 std::fill_n(next.count(k), 2 * stride, 0);
@@ -341,11 +352,7 @@ bool run_pass(const std::vector<state_exits>& exits, int initial, long long diam
         const step_plan& plan = *known;
         add_to(plan.dead, r.incomplete, read_blocks, out_blocks);
 
-        // The numbers grow by about one digit group per step on a branching model;
-        // past this the run stops instead of exhausting memory.
-        if (static_cast<double>(live.size() + plan.next_live.size()) * 2.0 *
-                static_cast<double>(stride * sizeof(std::uint64_t)) >
-            byte_budget)
+        if (!fits(live.size() + plan.next_live.size(), stride))
             return false;
         next.reset(plan.next_live.size(), stride);
         bool grew = false;

@@ -117,7 +117,7 @@ struct greedy_run {
     cover_kind kind;
     search from_initial;
     std::vector<char> state_done, transition_done;
-    long long left;  ///< elements not yet covered
+    long long left;   ///< elements not yet covered
     int current = -1; ///< -1: no path under way
     std::vector<std::vector<int>> paths;
     long long steps = 0;
@@ -383,7 +383,11 @@ test_suite build_suite(const analysed_model& model, cover_kind kind) {
         if (!suite.paths.empty())
             return suite;
     }
-    greedy_run run{&g, initial, kind, search_from(g, initial), std::move(state_done),
+    greedy_run run{&g,
+                   initial,
+                   kind,
+                   search_from(g, initial),
+                   std::move(state_done),
                    std::move(transition_done),
                    kind == cover_kind::states ? suite.elements - 1 : suite.elements,
                    -1,

@@ -5,8 +5,7 @@ namespace {
 
 using words = std::uint64_t __attribute__((vector_size(block * sizeof(std::uint64_t))));
 
-template <bool single>
-[[gnu::always_inline]] inline void sum_body(const sum_job& job) {
+template <bool single> [[gnu::always_inline]] inline void sum_body(const sum_job& job) {
     // Locals, so that the stores below are not taken for changes to the job.
     const term* const terms = job.terms;
     const std::size_t n = job.n;
@@ -69,9 +68,15 @@ template <bool single>
 
 // One body compiled for each instruction set and chosen once at start-up: the
 // binary stays portable and machines with wide registers use them.
-[[gnu::target("avx512f,avx512dq")]] void sum_wide(const sum_job& job) { sum_any(job); }
-[[gnu::target("avx2")]] void sum_avx2(const sum_job& job) { sum_any(job); }
-void sum_plain(const sum_job& job) { sum_any(job); }
+[[gnu::target("avx512f,avx512dq")]] void sum_wide(const sum_job& job) {
+    sum_any(job);
+}
+[[gnu::target("avx2")]] void sum_avx2(const sum_job& job) {
+    sum_any(job);
+}
+void sum_plain(const sum_job& job) {
+    sum_any(job);
+}
 
 using sum_function = void (*)(const sum_job&);
 
@@ -100,7 +105,9 @@ bool supported(variant v) {
     return true;
 }
 
-void sum_terms(const sum_job& job) { chosen_sum(job); }
+void sum_terms(const sum_job& job) {
+    chosen_sum(job);
+}
 
 void sum_terms_as(variant v, const sum_job& job) {
     switch (v) {

@@ -33,7 +33,8 @@ long long min_cost_flow::run(int source, int sink) {
     using entry = std::pair<long long, int>;
     auto reduced = [&](int a) {
         const arc& e = arcs_[static_cast<std::size_t>(a)];
-        return e.cost + potential_[static_cast<std::size_t>(arcs_[static_cast<std::size_t>(a) ^ 1].to)] -
+        return e.cost +
+               potential_[static_cast<std::size_t>(arcs_[static_cast<std::size_t>(a) ^ 1].to)] -
                potential_[static_cast<std::size_t>(e.to)];
     };
     for (;;) {
@@ -120,7 +121,8 @@ long long min_cost_flow::run(int source, int sink) {
             // found is still a shortest one.
             path.clear();
             for (int at = sink; at != source;
-                 at = arcs_[static_cast<std::size_t>(reached_by[static_cast<std::size_t>(at)]) ^ 1].to)
+                 at = arcs_[static_cast<std::size_t>(reached_by[static_cast<std::size_t>(at)]) ^ 1]
+                          .to)
                 path.push_back(reached_by[static_cast<std::size_t>(at)]);
             augment();
         }

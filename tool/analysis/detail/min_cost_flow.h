@@ -7,7 +7,7 @@
 
 /// A flow network with integer capacities and non-negative costs.
 class min_cost_flow {
-public:
+  public:
     /// A network of `nodes` nodes and no arcs.
     explicit min_cost_flow(int nodes);
 
@@ -21,7 +21,7 @@ public:
     /// Flow on an arc after run().
     long long flow(int arc) const { return arcs_[static_cast<std::size_t>(arc) ^ 1].capacity; }
 
-private:
+  private:
     struct arc {
         int to;
         int next; ///< next arc out of the same node, -1 at the end
