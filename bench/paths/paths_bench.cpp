@@ -5,10 +5,13 @@
 #include "tool/analysis/count.h"
 #include "tool/analysis/suite.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,14 +61,29 @@ void count_bench(const char* label, const std::vector<std::vector<int>>& targets
                 done ? "counted" : reason.c_str(), done ? count.paths().get_str().size() : 0);
 }
 
-void suite_table() {
+void suite_time(const char* label, const std::vector<std::vector<int>>& targets) {
+    vorn_tpen_fichier model = make_model(targets);
+    analysed_model a;
+    String reason;
+    prepare_model(model, a, reason);
+    std::printf("\n");
+    for (cover_kind kind : {cover_kind::states, cover_kind::transitions}) {
+        const auto start = std::chrono::steady_clock::now();
+        const test_suite suite = build_suite(a, kind);
+        std::printf("%-34s %6zu states  cover %-11s  %8.3f s  %zu paths, %lld steps, bound %lld\n",
+                    label, targets.size(), kind == cover_kind::states ? "states" : "transitions",
+                    seconds_since(start), suite.paths.size(), suite.steps, suite.lower_bound_steps);
+    }
+}
+
+void suite_table(int models) {
     std::mt19937 rng(2024);
     std::printf("\nsuite steps against the exhaustive optimum (random models, 3 to 7 states)\n");
-    std::printf("%-6s %-12s %8s %8s %8s %7s\n", "model", "cover", "greedy", "optimum", "bound",
+    std::printf("%-6s %-12s %8s %8s %8s %7s\n", "model", "cover", "suite", "optimum", "bound",
                 "ratio");
     double worst = 0, sum = 0;
     int rows = 0, over = 0;
-    for (int m = 0; m < 40; ++m) {
+    for (int m = 0; m < models; ++m) {
         const int n = 3 + static_cast<int>(rng() % 5);
         std::vector<std::vector<int>> targets(static_cast<std::size_t>(n));
         for (int s = 0; s < n; ++s)
@@ -96,7 +114,11 @@ void suite_table() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "count" or "suite" runs that half only; a number after "suite" sets how many
+    // random models the table takes (default 40).
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int models = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     const int n = 1000;
     std::vector<std::vector<int>> ring(n), two(n), mixed(n);
     for (int s = 0; s < n; ++s) {
@@ -106,9 +128,15 @@ int main() {
         if (s % 4 == 0)
             mixed[s].push_back((s * 7 + 3) % n);
     }
-    std::printf("vorn count (exact, GMP)\n");
-    count_bench("ring", ring, 10000);
-    count_bench("ring, a second exit every 4 states", mixed, 10000);
-    count_bench("two exits per state", two, 10000);
-    suite_table();
+    if (only != "suite") {
+        std::printf("vorn count (exact)\n");
+        count_bench("ring", ring, 10000);
+        count_bench("ring, a second exit every 4 states", mixed, 10000);
+        count_bench("two exits per state", two, 10000);
+    }
+    if (only != "count") {
+        suite_time("suite, a second exit every 4 states", mixed);
+        suite_time("suite, two exits per state", two);
+        suite_table(models);
+    }
 }

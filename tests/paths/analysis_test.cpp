@@ -160,6 +160,111 @@ TEST(PathAnalysis, InfiniteAndLongDiameters) {
     EXPECT_EQ(c.diameter_for_all, 2);
 }
 
+/// Written paths and their line bytes, by a plain count over the transitions one
+/// length at a time, as walkforge's enumeration goes.
+struct counted {
+    mpz_class complete, incomplete, line_bytes;
+};
+
+counted count_by_transitions(const analysed_model& a, int diameter, bool noloop) {
+    const path_graph& g = a.graph;
+    const std::size_t n = static_cast<std::size_t>(g.nbr_etats());
+    std::vector<mpz_class> count(n), bytes(n);
+    count[static_cast<std::size_t>(a.initial_state)] = 1;
+    counted r;
+    for (int length = 1; length <= diameter; ++length) {
+        std::vector<mpz_class> next_count(n), next_bytes(n);
+        for (std::size_t s = 0; s < n; ++s) {
+            if (count[s] == 0)
+                continue;
+            for (int pos = g.first[s]; pos < g.first[s + 1]; ++pos) {
+                const int t = g.order[pos];
+                const int d = g.target[t];
+                const mpz_class with_line = bytes[s] + count[s] * g.line[t].size();
+                if (length == diameter) {
+                    r.complete += count[s];
+                    r.line_bytes += with_line;
+                } else if (d < 0 || (noloop && d == static_cast<int>(s))) {
+                    // walkforge drops the path.
+                } else if (g.is_dead_end(d)) {
+                    r.incomplete += count[s];
+                    r.line_bytes += with_line;
+                } else {
+                    next_count[static_cast<std::size_t>(d)] += count[s];
+                    next_bytes[static_cast<std::size_t>(d)] += with_line;
+                }
+            }
+        }
+        count.swap(next_count);
+        bytes.swap(next_bytes);
+    }
+    return r;
+}
+
+void expect_count(const analysed_model& a, int diameter, bool noloop) {
+    const counted plain = count_by_transitions(a, diameter, noloop);
+    path_count count;
+    String reason;
+    ASSERT_TRUE(count_paths(a, diameter, noloop, count, reason));
+    EXPECT_EQ(count.complete, plain.complete);
+    EXPECT_EQ(count.incomplete, plain.incomplete);
+    const mpz_class paths = plain.complete + plain.incomplete;
+    EXPECT_EQ(count.bytes, plain.line_bytes + plain.complete * 6 + plain.incomplete * 19 +
+                               paths * 50 + digits_up_to(paths));
+}
+
+/// A model over `states` plain states from rows (source, target, receptivity).
+vorn_tpen_fichier rows_model(int states, const std::vector<transition_row>& rows) {
+    std::vector<transition_row> all{{-1, 0, "1"}};
+    all.insert(all.end(), rows.begin(), rows.end());
+    return make_model(std::vector<std::list<int>>(static_cast<std::size_t>(states)), all);
+}
+
+// Long diameters make numbers of hundreds of digits: the counts stay exact,
+// against a plain count, on random models and where sums exceed the word's room
+// (many parallel transitions, very long lines, many incomplete paths at once).
+TEST(PathAnalysis, ExactOnLongDiameters) {
+    std::mt19937 rng(7);
+    for (int cases = 0; cases < 60;) {
+        vorn_tpen_fichier model = random_model(rng, 10);
+        analysed_model a = analyse(model);
+        if (a.initial_state < 0)
+            continue;
+        ++cases;
+        const int diameter = 20 + static_cast<int>(rng() % 400);
+        const bool noloop = rng() % 2 == 0;
+        SCOPED_TRACE("case " + std::to_string(cases) + " diameter " + std::to_string(diameter));
+        expect_count(a, diameter, noloop);
+    }
+
+    std::vector<transition_row> parallel, long_line, dead_ends;
+    for (int k = 0; k < 5000; ++k) {
+        parallel.push_back({0, 1, "a or b or not a"});
+        parallel.push_back({1, 0, "a or b or not a"});
+    }
+    long_line = {{0, 0, "a"}, {0, 1, String(70000, 'b')}, {1, 0, "b"}, {1, 1, "a"}};
+    for (int s = 0; s < 30; ++s) {
+        dead_ends.push_back({s, (s + 1) % 30, "a"});
+        dead_ends.push_back({s, (s * 7 + 3) % 30, "b"});
+        dead_ends.push_back({s, 30, String(3000, 'c')});
+    }
+    const struct {
+        const char* name;
+        int states;
+        const std::vector<transition_row>& rows;
+        int diameter;
+    } cases[] = {{"parallel", 2, parallel, 50},
+                 {"long line", 2, long_line, 300},
+                 {"dead ends", 31, dead_ends, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn_tpen_fichier model = rows_model(c.states, c.rows);
+        const analysed_model a = analyse(model);
+        ASSERT_GE(a.initial_state, 0);
+        expect_count(a, c.diameter, false);
+    }
+}
+
 TEST(PathAnalysis, DigitsOfTheNumbering) {
     EXPECT_EQ(digits_up_to(0), 0);
     EXPECT_EQ(digits_up_to(9), 9);
@@ -255,7 +360,8 @@ TEST(PathAnalysis, InputsReasons) {
 }
 
 // The suite goes through every reachable element along real walks from the
-// initial state, and never beats its lower bound nor the exhaustive optimum.
+// initial state, and never beats its lower bound nor the exhaustive optimum; a
+// transition suite reaches that optimum.
 TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
     std::mt19937 rng(99);
     for (int k = 0; k < 200; ++k) {
@@ -307,6 +413,10 @@ TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
             if (optimum >= 0) {
                 EXPECT_GE(suite.steps, optimum);
                 EXPECT_GE(optimum, suite.lower_bound_steps);
+                // Transition suites are built optimal.
+                if (kind == cover_kind::transitions) {
+                    EXPECT_EQ(suite.steps, optimum);
+                }
             }
         }
     }

@@ -1,7 +1,10 @@
 #include "tool/analysis/count.h"
 
+#include "tool/analysis/detail/digit_sums.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,9 +15,8 @@ constexpr std::size_t incomplete_heading = std::string_view("PATH (incomplete): 
 // The line feed after the number, the rule and its line feed.
 constexpr std::size_t path_trailer = 1 + 48 + 1;
 
-// The figures grow by about one digit group per step on a branching model; past
-// this many bits of working numbers the run stops instead of exhausting memory.
-constexpr double bit_budget = 8.0e9;
+// Largest memory the working numbers of one length and the next may take.
+constexpr double byte_budget = 1.0e9;
 
 /// Transitions from one state into one other, where the path goes on.
 struct continuation {
@@ -91,6 +93,173 @@ std::vector<char> can_end_incomplete(const std::vector<state_exits>& exits) {
     return can;
 }
 
+using digit_sums::term;
+
+/// The numbers of the states alive at one length, one slot per state: the count's
+/// digits, then the bytes' digits, `stride` words each, block-aligned.
+class layer {
+  public:
+    void reset(std::size_t slots, std::size_t stride) {
+        stride_ = stride;
+        store_.resize(slots * 2 * stride + digit_sums::block);
+        const auto at = reinterpret_cast<std::uintptr_t>(store_.data());
+        const std::uintptr_t align = digit_sums::block * sizeof(std::uint64_t);
+        base_ = store_.data() + ((align - at % align) % align) / sizeof(std::uint64_t);
+    }
+    std::uint64_t* count(std::size_t slot) { return base_ + slot * 2 * stride_; }
+    std::uint64_t* bytes(std::size_t slot) { return count(slot) + stride_; }
+    const std::uint64_t* base() const { return base_; }
+    std::size_t stride() const { return stride_; }
+
+  private:
+    std::vector<std::uint64_t> store_;
+    std::uint64_t* base_ = nullptr;
+    std::size_t stride_ = 0;
+};
+
+/// Sets slot `at` of `out` to the sum of the terms over `from`, in as many sums as
+/// the multiplier budget asks: each after the first adds onto the one before, and
+/// a term too large for one is taken in pieces.
+void sum_all(const term* terms, std::size_t n, const layer& from, std::size_t read_blocks,
+             layer& out, std::size_t at, std::size_t out_blocks, std::vector<term>& pending) {
+    digit_sums::sum_job job{terms,       n,     from.base(),   from.stride(),
+                            read_blocks, false, out.count(at), out.bytes(at),
+                            out_blocks};
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        total += terms[k].times + terms[k].line_bytes;
+    if (total <= digit_sums::budget) {
+        digit_sums::sum_terms(job);
+        return;
+    }
+    pending.assign(terms, terms + n);
+    std::vector<term> chunk;
+    std::size_t next = 0;
+    for (bool first = true; first || next < n; first = false) {
+        const std::uint64_t room = digit_sums::budget - (first ? 0 : 1);
+        std::uint64_t used = 0;
+        while (next < n) {
+            term& t = pending[next];
+            if (used + t.times + t.line_bytes <= room) {
+                used += t.times + t.line_bytes;
+                chunk.push_back(t);
+                ++next;
+                continue;
+            }
+            term piece = t;
+            piece.times = std::min(t.times, room - used);
+            piece.line_bytes = std::min(t.line_bytes, room - used - piece.times);
+            t.times -= piece.times;
+            t.line_bytes -= piece.line_bytes;
+            chunk.push_back(piece);
+            break;
+        }
+        job.terms = chunk.data();
+        job.n = chunk.size();
+        job.onto = !first;
+        digit_sums::sum_terms(job);
+        chunk.clear();
+    }
+}
+
+/// The exact value of partly carried digits.
+void to_mpz(const std::uint64_t* digits, std::size_t n, std::vector<std::uint64_t>& scratch,
+            mpz_class& out) {
+    scratch.resize(n);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t v = digits[i] + carry;
+        scratch[i] = v & digit_sums::digit_mask;
+        carry = v >> digit_sums::digit_bits;
+    }
+    mpz_import(out.get_mpz_t(), n, -1, sizeof(std::uint64_t), 0, 64 - digit_sums::digit_bits,
+               scratch.data());
+}
+
+/// What one step does from a given set of live states (slot k holds live[k]); a
+/// model soon reaches the same set step after step, and the plan is reused.
+struct step_plan {
+    std::vector<int> live;      ///< increasing state indices
+    std::vector<int> next_live; ///< states reached by continuations, increasing
+    std::vector<term> dead;     ///< incomplete paths ending here
+    std::vector<term> terms;    ///< slot k of the next layer sums terms[first[k] .. first[k+1])
+    std::vector<std::size_t> first;
+};
+
+/// Continuations into each followed state: those into d are
+/// arriving[into_first[d] .. into_first[d + 1]).
+struct arrivals {
+    struct arrival {
+        int source;
+        std::uint64_t times, line_bytes;
+    };
+    std::vector<std::size_t> into_first;
+    std::vector<arrival> arriving;
+};
+
+arrivals arrivals_of(const std::vector<state_exits>& exits, const std::vector<char>& keep) {
+    const std::size_t n = exits.size();
+    auto kept = [&](int s) { return keep.empty() || keep[static_cast<std::size_t>(s)]; };
+    arrivals a;
+    a.into_first.assign(n + 1, 0);
+    for (const state_exits& e : exits)
+        for (const continuation& c : e.next)
+            if (kept(c.target))
+                ++a.into_first[static_cast<std::size_t>(c.target) + 1];
+    for (std::size_t d = 0; d < n; ++d)
+        a.into_first[d + 1] += a.into_first[d];
+    a.arriving.resize(a.into_first[n]);
+    std::vector<std::size_t> fill(a.into_first.begin(), a.into_first.end() - 1);
+    for (std::size_t s = 0; s < n; ++s)
+        for (const continuation& c : exits[s].next)
+            if (kept(c.target))
+                a.arriving[fill[static_cast<std::size_t>(c.target)]++] = {static_cast<int>(s),
+                                                                          c.count, c.line_bytes};
+    return a;
+}
+
+/// Plans the step from `live`. `mark` (one entry per state, all -1) and `reached`
+/// (all 0) are left as found.
+void make_plan(const std::vector<int>& live, const std::vector<state_exits>& exits,
+               const arrivals& into, std::vector<int>& mark, std::vector<char>& reached,
+               step_plan& plan) {
+    plan.live = live;
+    plan.dead.clear();
+    plan.next_live.clear();
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        const state_exits& e = exits[static_cast<std::size_t>(live[k])];
+        if (e.dead > 0)
+            plan.dead.push_back({k, e.dead, e.dead_line_bytes});
+        mark[static_cast<std::size_t>(live[k])] = static_cast<int>(k);
+    }
+    for (int a : live)
+        for (const continuation& c : exits[static_cast<std::size_t>(a)].next) {
+            const std::size_t d = static_cast<std::size_t>(c.target);
+            // Reached by a live state along a followed continuation.
+            if (into.into_first[d] == into.into_first[d + 1] || reached[d])
+                continue;
+            reached[d] = 1;
+            plan.next_live.push_back(c.target);
+        }
+    for (int d : plan.next_live)
+        reached[static_cast<std::size_t>(d)] = 0;
+    std::sort(plan.next_live.begin(), plan.next_live.end());
+    plan.terms.clear();
+    plan.first.assign(1, 0);
+    for (int d : plan.next_live) {
+        const std::size_t at = static_cast<std::size_t>(d);
+        for (std::size_t i = into.into_first[at]; i < into.into_first[at + 1]; ++i) {
+            const auto& from = into.arriving[i];
+            const int k = mark[static_cast<std::size_t>(from.source)];
+            if (k >= 0)
+                plan.terms.push_back({static_cast<std::size_t>(k), from.times, from.line_bytes});
+        }
+        plan.first.push_back(plan.terms.size());
+    }
+    for (int a : live)
+        mark[static_cast<std::size_t>(a)] = -1;
+}
+
 /// The length-by-length pass. `keep` limits the states followed (all when empty);
 /// `max_steps` stops it. Returns false when the numbers outgrow the budget;
 /// `unfinished` tells whether prefixes were still alive at max_steps.
@@ -101,80 +270,100 @@ struct pass_result {
 
 bool run_pass(const std::vector<state_exits>& exits, int initial, long long diameter,
               const std::vector<char>& keep, long long max_steps, pass_result& r) {
-    const std::size_t n = exits.size();
-    // count[s]: written prefixes that will be extended from s; bytes[s]: their lines.
-    std::vector<mpz_class> count(n), bytes(n), next_count(n), next_bytes(n);
-    std::vector<int> live, next_live;
-    std::vector<char> in_next(n, 0);
-    auto kept = [&](int s) { return keep.empty() || keep[static_cast<std::size_t>(s)]; };
+    constexpr std::size_t block = digit_sums::block;
+    const arrivals into = arrivals_of(exits, keep);
+    std::vector<int> mark(exits.size(), -1);
+    std::vector<char> reached(exits.size(), 0);
+    // The live sets of a periodic model take turns: a few plans are kept.
+    std::vector<step_plan> plans(4);
+    std::size_t oldest = 0;
+    std::vector<int> live{initial}; // slot k of `now` holds live[k]
+    layer now, next, sink;
+    std::size_t width = 1; // digits in use; every word from `width` up is zero
+    now.reset(1, block);
+    std::fill_n(now.count(0), 2 * block, 0);
+    now.count(0)[0] = 1; // a path of length 1 is one transition of the initial state
+    std::vector<term> pending, complete;
+    std::vector<std::uint64_t> scratch;
+    mpz_class part;
 
-    // A path of length 1 is one transition of the initial state.
-    count[initial] = 1;
-    bytes[initial] = 0;
-    live.push_back(initial);
-    mpz_class scratch;
+    // Adds the sum of the terms to the count total and to the line bytes.
+    auto add_to = [&](const std::vector<term>& terms, mpz_class& count_total,
+                      std::size_t read_blocks, std::size_t out_blocks) {
+        if (terms.empty())
+            return;
+        sum_all(terms.data(), terms.size(), now, read_blocks, sink, 0, out_blocks, pending);
+        to_mpz(sink.count(0), out_blocks * block, scratch, part);
+        count_total += part;
+        to_mpz(sink.bytes(0), out_blocks * block, scratch, part);
+        r.line_bytes += part;
+    };
+
+    // The numbers grow by about one digit group per step on a branching model; past
+    // the budget the run stops instead of exhausting memory.
+    auto fits = [](std::size_t slots, std::size_t stride) {
+        return static_cast<double>(slots) * 2.0 * static_cast<double>(stride) *
+                   static_cast<double>(sizeof(std::uint64_t)) <=
+               byte_budget;
+    };
     for (long long length = 1; !live.empty(); ++length) {
         // Prefixes in `live` have length-1 transitions and take one more now.
         if (length > max_steps) {
             r.unfinished = true;
             return true;
         }
-        const bool last = length >= diameter;
-        for (int a : live) {
-            const state_exits& e = exits[a];
-            mpz_class& c = count[a];
-            mpz_class& b = bytes[a];
-            if (last) {
-                if (keep.empty()) {
-                    mpz_addmul_ui(r.complete.get_mpz_t(), c.get_mpz_t(), e.count);
-                    mpz_addmul_ui(r.line_bytes.get_mpz_t(), b.get_mpz_t(), e.count);
-                    mpz_addmul_ui(r.line_bytes.get_mpz_t(), c.get_mpz_t(), e.line_bytes);
-                }
-                continue;
+        const std::size_t read_blocks = (width + block - 1) / block;
+        const std::size_t out_blocks = (width + block) / block; // room for the top carry
+        if (out_blocks * block > now.stride()) {
+            // Wider numbers: move the live ones to longer slots.
+            const std::size_t stride =
+                std::max(out_blocks * block, now.stride() * 3 / 2 / block * block);
+            if (!fits(live.size() * 2, stride))
+                return false;
+            next.reset(live.size(), stride);
+            for (std::size_t k = 0; k < live.size(); ++k) {
+                std::fill_n(next.count(k), 2 * stride, 0);
+                std::copy_n(now.count(k), now.stride(), next.count(k));
+                std::copy_n(now.bytes(k), now.stride(), next.bytes(k));
             }
-            if (e.dead > 0) {
-                mpz_addmul_ui(r.incomplete.get_mpz_t(), c.get_mpz_t(), e.dead);
-                mpz_addmul_ui(r.line_bytes.get_mpz_t(), b.get_mpz_t(), e.dead);
-                mpz_addmul_ui(r.line_bytes.get_mpz_t(), c.get_mpz_t(), e.dead_line_bytes);
-            }
-            for (const continuation& k : e.next) {
-                if (!kept(k.target))
-                    continue;
-                const std::size_t d = static_cast<std::size_t>(k.target);
-                if (!in_next[d]) {
-                    in_next[d] = 1;
-                    next_live.push_back(k.target);
-                    next_count[d] = 0;
-                    next_bytes[d] = 0;
-                }
-                // Most continuations are single transitions: a plain addition is cheaper.
-                if (k.count == 1) {
-                    mpz_add(next_count[d].get_mpz_t(), next_count[d].get_mpz_t(), c.get_mpz_t());
-                    mpz_add(next_bytes[d].get_mpz_t(), next_bytes[d].get_mpz_t(), b.get_mpz_t());
-                } else {
-                    mpz_addmul_ui(next_count[d].get_mpz_t(), c.get_mpz_t(), k.count);
-                    mpz_addmul_ui(next_bytes[d].get_mpz_t(), b.get_mpz_t(), k.count);
-                }
-                mpz_addmul_ui(next_bytes[d].get_mpz_t(), c.get_mpz_t(), k.line_bytes);
-            }
+            std::swap(now, next);
         }
-        if (last)
+        const std::size_t stride = now.stride();
+        if (sink.stride() != stride)
+            sink.reset(1, stride);
+
+        if (length >= diameter) {
+            if (keep.empty()) {
+                for (std::size_t k = 0; k < live.size(); ++k) {
+                    const state_exits& e = exits[static_cast<std::size_t>(live[k])];
+                    complete.push_back({k, e.count, e.line_bytes});
+                }
+                add_to(complete, r.complete, read_blocks, out_blocks);
+            }
             break;
-        for (int a : live) {
-            count[a] = 0;
-            bytes[a] = 0;
         }
-        live.swap(next_live);
-        next_live.clear();
-        double bits = 0;
-        for (int d : live) {
-            in_next[d] = 0;
-            count[d].swap(next_count[d]);
-            bytes[d].swap(next_bytes[d]);
-            bits += static_cast<double>(mpz_sizeinbase(bytes[d].get_mpz_t(), 2)) * 4;
+        auto known = std::find_if(plans.begin(), plans.end(),
+                                  [&](const step_plan& p) { return p.live == live; });
+        if (known == plans.end()) {
+            known = plans.begin() + static_cast<std::ptrdiff_t>(oldest);
+            oldest = (oldest + 1) % plans.size();
+            make_plan(live, exits, into, mark, reached, *known);
         }
-        if (bits > bit_budget)
+        const step_plan& plan = *known;
+        add_to(plan.dead, r.incomplete, read_blocks, out_blocks);
+
+        if (!fits(live.size() + plan.next_live.size(), stride))
             return false;
+        next.reset(plan.next_live.size(), stride);
+        bool grew = false;
+        for (std::size_t k = 0; k < plan.next_live.size(); ++k) {
+            sum_all(plan.terms.data() + plan.first[k], plan.first[k + 1] - plan.first[k], now,
+                    read_blocks, next, k, out_blocks, pending);
+            grew = grew || next.count(k)[width] != 0 || next.bytes(k)[width] != 0;
+        }
+        live = plan.next_live;
+        std::swap(now, next);
+        width += grew;
     }
     return true;
 }

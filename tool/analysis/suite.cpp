@@ -1,12 +1,17 @@
 #include "tool/analysis/suite.h"
 
+#include "tool/analysis/detail/min_cost_flow.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr int no_arc = std::numeric_limits<int>::min();
 
 /// Reachable states and transitions from the initial state, and the length of
 /// the shortest path to each (a transition counts its own step).
@@ -95,6 +100,251 @@ choice nearest(const path_graph& g, const search& from, cover_kind kind,
     return best;
 }
 
+/// A next move of the greedy construction: walk from where the path stands (or
+/// from the initial state in a new path) to a state, then maybe one transition.
+struct option {
+    choice to;
+    bool restart;
+};
+
+constexpr std::size_t look_ahead_choices = 6;
+constexpr double look_ahead_work = 3.0e7;
+
+/// The greedy construction, one move at a time, so that moves can be tried on copies.
+struct greedy_run {
+    const path_graph* g;
+    int initial;
+    cover_kind kind;
+    search from_initial;
+    std::vector<char> state_done, transition_done;
+    long long left;   ///< elements not yet covered
+    int current = -1; ///< -1: no path under way
+    std::vector<std::vector<int>> paths;
+    long long steps = 0;
+
+    /// The moves worth trying, cheapest first; the greedy move (go on from here
+    /// unless a new path reaches something strictly nearer) comes first among equals.
+    std::vector<option> options(const search& from_here) const {
+        std::vector<option> all;
+        const choice here =
+            current >= 0 ? nearest(*g, from_here, kind, state_done, transition_done) : choice();
+        const choice fresh = nearest(*g, from_initial, kind, state_done, transition_done);
+        if (here.state >= 0 && (fresh.state < 0 || here.cost <= fresh.cost))
+            all.push_back({here, false});
+        if (fresh.state >= 0)
+            all.push_back({fresh, true});
+        if (here.state >= 0 && fresh.state >= 0 && here.cost > fresh.cost)
+            all.push_back({here, false});
+        if (kind != cover_kind::states || all.empty())
+            return all;
+        // Other uncovered states, from here and from the initial state.
+        std::vector<option> more;
+        for (int s = 0; s < g->nbr_etats(); ++s) {
+            if (state_done[s])
+                continue;
+            if (current >= 0 && from_here.distance[s] > 0 && s != here.state)
+                more.push_back({{from_here.distance[s], s, -1}, false});
+            if (from_initial.distance[s] > 0 && s != fresh.state)
+                more.push_back({{from_initial.distance[s], s, -1}, true});
+        }
+        std::stable_sort(more.begin(), more.end(),
+                         [](const option& a, const option& b) { return a.to.cost < b.to.cost; });
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+
+    void apply(const option& o, const search& from_here) {
+        const search* used = &from_here;
+        if (o.restart) {
+            paths.emplace_back();
+            current = initial;
+            used = &from_initial;
+        }
+        // The shortest way from `current` to the state, then the transition.
+        std::vector<int> way;
+        for (int s = o.to.state; s != current; s = g->source[used->via[s]])
+            way.push_back(used->via[s]);
+        if (o.to.transition >= 0)
+            way.insert(way.begin(), o.to.transition);
+        std::vector<int>& path = paths.back();
+        for (auto t = way.rbegin(); t != way.rend(); ++t) {
+            path.push_back(*t);
+            ++steps;
+            if (!transition_done[*t]) {
+                transition_done[*t] = 1;
+                --left;
+            }
+            const int d = g->target[*t];
+            if (d >= 0 && !state_done[d]) {
+                state_done[d] = 1;
+                --left;
+            }
+            current = d;
+        }
+        if (current >= 0 && is_dead_end(*g, current))
+            current = -1;
+    }
+
+    /// The plain greedy construction to the end.
+    void finish() {
+        while (left > 0) {
+            search from_here;
+            if (current >= 0)
+                from_here = search_from(*g, current);
+            const std::vector<option> o = options_greedy(from_here);
+            if (o.empty())
+                return;
+            apply(o.front(), from_here);
+        }
+    }
+
+    /// The greedy move alone.
+    std::vector<option> options_greedy(const search& from_here) const {
+        const choice here =
+            current >= 0 ? nearest(*g, from_here, kind, state_done, transition_done) : choice();
+        const choice fresh = nearest(*g, from_initial, kind, state_done, transition_done);
+        if (here.state >= 0 && (fresh.state < 0 || here.cost <= fresh.cost))
+            return {{here, false}};
+        if (fresh.state >= 0)
+            return {{fresh, true}};
+        return {};
+    }
+};
+
+/// Drops final steps that enter a state some path already goes through elsewhere
+/// (every path starts in the initial state), and the paths left empty.
+void trim_tails(const path_graph& g, int initial, std::vector<std::vector<int>>& paths,
+                long long& steps) {
+    std::vector<long long> visits(static_cast<std::size_t>(g.nbr_etats()), 0);
+    for (const std::vector<int>& path : paths)
+        for (int t : path)
+            if (g.target[t] >= 0)
+                ++visits[static_cast<std::size_t>(g.target[t])];
+    for (std::vector<int>& path : paths)
+        while (!path.empty()) {
+            const int d = g.target[path.back()];
+            if (d >= 0 && d != initial && visits[static_cast<std::size_t>(d)] < 2)
+                break;
+            if (d >= 0)
+                --visits[static_cast<std::size_t>(d)];
+            path.pop_back();
+            --steps;
+        }
+    paths.erase(std::remove_if(paths.begin(), paths.end(),
+                               [](const std::vector<int>& p) { return p.empty(); }),
+                paths.end());
+}
+
+/// The fewest steps through every reachable transition. Each is taken once, plus
+/// the fewest extra steps that give every state as many entries as exits, where a
+/// path may end anywhere and the next one starts from the initial state for free (a
+/// minimum-cost flow; among such suites, the fewest paths). One walk through the
+/// result, cut where it goes back to the initial state, gives the paths.
+void cover_all_transitions(const path_graph& g, int initial, const reach& r, test_suite& suite) {
+    const int n = g.nbr_etats();
+    const int end = n; // where transitions without a target lead
+    const int source = n + 1, sink = n + 2;
+    const std::size_t transitions = g.target.size();
+    long long required = 0;
+    for (std::size_t t = 0; t < transitions; ++t)
+        required += r.transition_depth[t] > 0;
+    // A step costs more than all restarts together: steps first, then paths.
+    const long long step = required + 2;
+    const long long unbounded = 4 * required + 4;
+    min_cost_flow network(n + 3);
+    std::vector<int> arc_of(transitions, -1);
+    std::vector<long long> balance(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<char> used(static_cast<std::size_t>(n) + 1, 0);
+    auto head = [&](std::size_t t) { return g.target[t] < 0 ? end : g.target[t]; };
+    for (std::size_t t = 0; t < transitions; ++t) {
+        if (r.transition_depth[t] <= 0)
+            continue;
+        const int from = g.source[t], to = head(t);
+        arc_of[t] = network.add_arc(from, to, unbounded, step);
+        ++balance[static_cast<std::size_t>(to)];
+        --balance[static_cast<std::size_t>(from)];
+        used[static_cast<std::size_t>(from)] = used[static_cast<std::size_t>(to)] = 1;
+    }
+    std::vector<int> restart_of(static_cast<std::size_t>(n) + 1, -1);
+    for (int v = 0; v <= n; ++v) {
+        const std::size_t at = static_cast<std::size_t>(v);
+        if (!used[at])
+            continue;
+        if (v != initial)
+            restart_of[at] = network.add_arc(v, initial, unbounded, 1);
+        if (balance[at] > 0)
+            network.add_arc(source, v, balance[at], 0);
+        else if (balance[at] < 0)
+            network.add_arc(v, sink, -balance[at], 0);
+    }
+    network.run(source, sink);
+
+    // How often each arc is taken: transitions, then restarts (coded -1 - v).
+    std::vector<long long> left(transitions, 0), restarts(static_cast<std::size_t>(n) + 1, 0);
+    long long arcs = 0;
+    for (std::size_t t = 0; t < transitions; ++t)
+        if (arc_of[t] >= 0)
+            arcs += left[t] = 1 + network.flow(arc_of[t]);
+    for (std::size_t v = 0; v <= static_cast<std::size_t>(n); ++v)
+        if (restart_of[v] >= 0)
+            arcs += restarts[v] = network.flow(restart_of[v]);
+
+    // One closed walk from the initial state through all of them (Hierholzer),
+    // lowest transition first, restarting last.
+    std::vector<int> next_pos(static_cast<std::size_t>(n) + 1);
+    for (int v = 0; v < n; ++v)
+        next_pos[static_cast<std::size_t>(v)] = g.first[v + 1] - 1;
+    next_pos[static_cast<std::size_t>(end)] = -1;
+    auto take = [&](int v) -> int {
+        const std::size_t at = static_cast<std::size_t>(v);
+        if (v < n)
+            for (int& pos = next_pos[at]; pos >= g.first[v]; --pos) {
+                const std::size_t t = static_cast<std::size_t>(g.order[pos]);
+                if (left[t] > 0) {
+                    --left[t];
+                    return static_cast<int>(t);
+                }
+            }
+        if (restarts[at] > 0) {
+            --restarts[at];
+            return -1 - v;
+        }
+        return no_arc;
+    };
+    std::vector<std::pair<int, int>> stack{{initial, no_arc}}; // node, arc that entered it
+    std::vector<int> walk;
+    while (!stack.empty()) {
+        const int v = stack.back().first;
+        const int a = take(v);
+        if (a == no_arc) {
+            if (stack.back().second != no_arc)
+                walk.push_back(stack.back().second);
+            stack.pop_back();
+        } else {
+            stack.emplace_back(a >= 0 ? head(static_cast<std::size_t>(a)) : initial, a);
+        }
+    }
+    std::reverse(walk.begin(), walk.end());
+    // Every arc is on the walk: the transitions hang together from the initial state.
+    if (static_cast<long long>(walk.size()) != arcs)
+        return;
+    const auto first_restart = std::find_if(walk.begin(), walk.end(), [](int a) { return a < 0; });
+    std::rotate(walk.begin(), first_restart == walk.end() ? walk.begin() : first_restart + 1,
+                walk.end());
+    suite.paths.emplace_back();
+    for (int a : walk) {
+        if (a < 0) {
+            suite.paths.emplace_back();
+            continue;
+        }
+        suite.paths.back().push_back(a);
+        ++suite.steps;
+    }
+    suite.paths.erase(std::remove_if(suite.paths.begin(), suite.paths.end(),
+                                     [](const std::vector<int>& p) { return p.empty(); }),
+                      suite.paths.end());
+}
+
 } // namespace
 
 test_suite build_suite(const analysed_model& model, cover_kind kind) {
@@ -127,53 +377,54 @@ test_suite build_suite(const analysed_model& model, cover_kind kind) {
     }
     suite.lower_bound_steps = std::max(suite.lower_bound_steps, suite.longest_shortest);
 
-    long long left = kind == cover_kind::states ? suite.elements - 1 : suite.elements;
-    const search from_initial = search_from(g, initial);
-    std::vector<int>* path = nullptr;
-    int current = -1; // -1: no path under way
-    while (left > 0) {
-        choice here;
-        search from_here;
-        if (current >= 0) {
-            from_here = search_from(g, current);
-            here = nearest(g, from_here, kind, state_done, transition_done);
-        }
-        const choice fresh = nearest(g, from_initial, kind, state_done, transition_done);
-        const search* used = &from_here;
-        choice pick = here;
-        if (current < 0 || here.state < 0 || fresh.cost < here.cost) {
-            if (fresh.state < 0)
-                break; // unreachable: cannot happen for reachable elements
-            suite.paths.emplace_back();
-            path = &suite.paths.back();
-            current = initial;
-            used = &from_initial;
-            pick = fresh;
-        }
-        // The shortest way from `current` to pick.state, then pick.transition.
-        std::vector<int> way;
-        for (int s = pick.state; s != current; s = g.source[used->via[s]])
-            way.push_back(used->via[s]);
-        std::vector<int> steps(way.rbegin(), way.rend());
-        if (pick.transition >= 0)
-            steps.push_back(pick.transition);
-        for (int t : steps) {
-            path->push_back(t);
-            ++suite.steps;
-            if (!transition_done[t]) {
-                transition_done[t] = 1;
-                --left;
-            }
-            const int d = g.target[t];
-            if (d >= 0 && !state_done[d]) {
-                state_done[d] = 1;
-                --left;
-            }
-            current = d;
-        }
-        if (current >= 0 && is_dead_end(g, current))
-            current = -1;
+    if (kind == cover_kind::transitions) {
+        if (suite.elements > 0)
+            cover_all_transitions(g, initial, r, suite);
+        if (!suite.paths.empty())
+            return suite;
     }
+    greedy_run run{&g,
+                   initial,
+                   kind,
+                   search_from(g, initial),
+                   std::move(state_done),
+                   std::move(transition_done),
+                   kind == cover_kind::states ? suite.elements - 1 : suite.elements,
+                   -1,
+                   {},
+                   0};
+    // Look ahead on models small enough: try the nearest few choices, each followed by
+    // the plain construction, and keep the one that ends with the fewest steps.
+    const double size = static_cast<double>(g.nbr_etats()) + static_cast<double>(g.target.size());
+    const bool look_ahead = static_cast<double>(run.left) * static_cast<double>(run.left) *
+                                static_cast<double>(look_ahead_choices) * size <=
+                            look_ahead_work;
+    while (run.left > 0) {
+        search from_here;
+        if (run.current >= 0)
+            from_here = search_from(g, run.current);
+        std::vector<option> options = run.options(from_here);
+        if (options.empty())
+            break; // unreachable: cannot happen for reachable elements
+        std::size_t best = 0;
+        if (look_ahead && options.size() > 1) {
+            long long fewest = std::numeric_limits<long long>::max();
+            for (std::size_t k = 0; k < options.size() && k < look_ahead_choices; ++k) {
+                greedy_run trial = run;
+                trial.apply(options[k], from_here);
+                trial.finish();
+                if (trial.steps < fewest) {
+                    fewest = trial.steps;
+                    best = k;
+                }
+            }
+        }
+        run.apply(options[best], from_here);
+    }
+    if (kind == cover_kind::states)
+        trim_tails(g, initial, run.paths, run.steps);
+    suite.paths = std::move(run.paths);
+    suite.steps = run.steps;
     return suite;
 }
 

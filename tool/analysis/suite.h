@@ -20,9 +20,12 @@ struct test_suite {
     long long lower_bound_steps = 0;
 };
 
-/// Greedy construction: from where the current path stands, walk the shortest way
-/// to the nearest element not yet covered; start a new path from the initial
-/// state when that is strictly nearer, or when nothing is reachable from here.
+/// Transitions: the fewest steps (then the fewest paths) of any suite, from a
+/// minimum-cost flow. States: greedy construction (from where the current path
+/// stands, walk the shortest way to the nearest state not yet covered; start a new
+/// path from the initial state when that is strictly nearer, or when nothing is
+/// reachable from here), looking a few moves ahead on small models; final steps
+/// that cover nothing new are dropped.
 test_suite build_suite(const analysed_model& model, cover_kind kind);
 
 /// The fewest steps of any suite, by exhaustive search; -1 when there are more
