@@ -67,13 +67,23 @@ template <bool single> [[gnu::always_inline]] inline void sum_body(const sum_job
 }
 
 // One body compiled for each instruction set and chosen once at start-up: the
-// binary stays portable and machines with wide registers use them.
+// binary stays portable and machines with wide registers use them. Elsewhere than
+// on x86-64 the wider variants are the plain body, never chosen.
+#if defined(__x86_64__)
 [[gnu::target("avx512f,avx512dq")]] void sum_wide(const sum_job& job) {
     sum_any(job);
 }
 [[gnu::target("avx2")]] void sum_avx2(const sum_job& job) {
     sum_any(job);
 }
+#else
+void sum_wide(const sum_job& job) {
+    sum_any(job);
+}
+void sum_avx2(const sum_job& job) {
+    sum_any(job);
+}
+#endif
 void sum_plain(const sum_job& job) {
     sum_any(job);
 }
@@ -93,6 +103,7 @@ const sum_function chosen_sum = pick_sum();
 } // namespace
 
 bool supported(variant v) {
+#if defined(__x86_64__)
     __builtin_cpu_init();
     switch (v) {
     case variant::wide:
@@ -103,6 +114,9 @@ bool supported(variant v) {
         break;
     }
     return true;
+#else
+    return v == variant::plain;
+#endif
 }
 
 void sum_terms(const sum_job& job) {
