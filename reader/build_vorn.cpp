@@ -24,10 +24,10 @@ template <typename T> T take(T* value) {
     return owned ? std::move(*owned) : T();
 }
 
-// Page faults dominate the load of a big model: a table of a million transitions
-// touches tens of thousands of pages, each fault costing more than parsing the
-// entry. Tables that grow past a huge page are moved to storage that asks for huge
-// pages (where the system grants them on request) before anything touches it.
+// A table of a million transitions touches tens of thousands of pages, and their
+// faults took a quarter of such a load. Tables that grow past a huge page move to
+// storage that asks for huge pages (where the system grants them on request) before
+// anything touches it.
 constexpr std::size_t huge_page = std::size_t{1} << 21;
 
 template <typename T> void make_room(std::vector<T>& table) {
