@@ -346,6 +346,12 @@ class vorn_tpen_fichier {
     /// otherwise 0. `message` is replaced by the findings.
     int test_external_progs_io(String& message, model_loader load) const;
 
+    // ---- Loader hand-over (model/container_tables.cpp) ----
+    /// As parse_etats, taking the table over whole: the loader builds it in place.
+    void adopt_etats(std::vector<vorn_tpen_etat>&& etats);
+    /// As parse_transitions, taking the table over whole when the slots do not
+    /// suffice (the capacity becomes the count).
+    void adopt_transitions(std::vector<vorn_tpen_transition>&& transitions);
 
   private:
     template <class T> static T* table_of(std::vector<T>& table) {

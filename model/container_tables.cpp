@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "model/container.h"
 #include "model/detail/tables.h"
@@ -288,4 +289,19 @@ void vorn_tpen_fichier::parse_transitions(std::list<vorn_tpen_transition>&& tran
     std::vector<vorn_tpen_transition>().swap(transitions_);
     transitions_.reserve(n);
     drain_into(transitions, transitions_);
+}
+
+void vorn_tpen_fichier::adopt_etats(std::vector<vorn_tpen_etat>&& etats) {
+    etats_ = std::move(etats);
+    etats.clear();
+}
+
+void vorn_tpen_fichier::adopt_transitions(std::vector<vorn_tpen_transition>&& transitions) {
+    const int n = static_cast<int>(transitions.size());
+    nbr_transitions_ = n;
+    if (n < nbr_transitions_possibles())
+        std::move(transitions.begin(), transitions.end(), transitions_.begin());
+    else
+        transitions_ = std::move(transitions);
+    transitions.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "model/detail/diagnostics.h"
 #include "model/detail/given.h"
@@ -104,6 +105,11 @@ vorn_tpen_etat::vorn_tpen_etat(int type, const String* nom, const double* x, con
     copy_if_given(actions_, actions);
 }
 
+vorn_tpen_etat::vorn_tpen_etat(int type, String nom, double x, double y, vorn_run_instance run,
+                               std::vector<int> actions)
+    : type_(type), posx_(x), posy_(y), nom_(std::move(nom)), nom_genere_(vorn_norm_genere_nom()),
+      run_(std::move(run)), actions_(std::move(actions)) {}
+
 String vorn_tpen_etat::convert_type() const {
     switch (type_) {
     case 1:
@@ -202,6 +208,14 @@ vorn_tpen_transition::vorn_tpen_transition(int amont, int aval, int type, double
                                            const std::list<int>& actions)
     : type_(type), priorite_(priorite), receptivite_(receptivite), posx_(posx), posy_(posy),
       actions_(actions.begin(), actions.end()), amont_(amont), aval_(aval) {}
+
+vorn_tpen_transition::vorn_tpen_transition(int amont, int aval, int type,
+                                           std::vector<double> points, double posx, double posy,
+                                           int priorite, String receptivite,
+                                           std::vector<int> actions)
+    : type_(type), priorite_(priorite), receptivite_(std::move(receptivite)), posx_(posx),
+      posy_(posy), points_(std::move(points)), actions_(std::move(actions)), amont_(amont),
+      aval_(aval) {}
 
 std::list<double> vorn_tpen_transition::liste_positions() const {
     return std::list<double>(points_.begin(), points_.end());

@@ -59,6 +59,9 @@ class vorn_tpen_etat {
     /// The loader's form; null pointers leave the defaults.
     vorn_tpen_etat(int type, const String* nom, const double* x, const double* y,
                    const vorn_run_instance* run, const std::list<int>* actions);
+    /// The loader's form that takes its values over.
+    vorn_tpen_etat(int type, String nom, double x, double y, vorn_run_instance run,
+                   std::vector<int> actions);
 
     /// "NS" for a normal state, "FS" for a final one, "" otherwise.
     String convert_type() const;
@@ -171,6 +174,9 @@ class vorn_tpen_transition {
     vorn_tpen_transition(int amont, int aval, int type, const std::list<double>* points,
                          const double* posx, const double* posy, int priorite,
                          const String* receptivite, const std::list<int>* actions);
+    /// The loader's form that takes its values over.
+    vorn_tpen_transition(int amont, int aval, int type, std::vector<double> points, double posx,
+                         double posy, int priorite, String receptivite, std::vector<int> actions);
     /// No points.
     vorn_tpen_transition(int amont, int aval, int type, double posx, double posy, int priorite,
                          const String& receptivite, const std::list<int>& actions);

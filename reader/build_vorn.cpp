@@ -2,9 +2,16 @@
 
 #include "reader/detail/build_vorn.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/vorn_norm.h"
 #include "reader/detail/vorn_parser.h"
@@ -15,6 +22,31 @@ namespace {
 template <typename T> T take(T* value) {
     std::unique_ptr<T> owned(value);
     return owned ? std::move(*owned) : T();
+}
+
+// A table of a million transitions touches tens of thousands of pages, and their
+// faults took a quarter of such a load. Tables that grow past a huge page move to
+// storage that asks for huge pages (where the system grants them on request) before
+// anything touches it.
+constexpr std::size_t huge_page = std::size_t{1} << 21;
+
+template <typename T> void make_room(std::vector<T>& table) {
+    if (table.size() < table.capacity())
+        return;
+    const std::size_t capacity = table.empty() ? 64 : 2 * table.capacity();
+    if (capacity * sizeof(T) < huge_page) {
+        table.reserve(capacity);
+        return;
+    }
+    std::vector<T> grown;
+    grown.reserve(capacity);
+    const auto begin = reinterpret_cast<std::uintptr_t>(grown.data());
+    const std::uintptr_t first = (begin + huge_page - 1) / huge_page * huge_page;
+    const std::uintptr_t end = begin + capacity * sizeof(T);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    std::move(table.begin(), table.end(), std::back_inserter(grown));
+    table.swap(grown);
 }
 
 } // namespace
@@ -111,23 +143,51 @@ vorn_run_instance* vorn_make_run_instance(int ident, String* renaming) {
     return new vorn_run_instance(ident, take(renaming));
 }
 
-vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y, vorn_run_instance* run,
-                                std::list<int>* actions) {
-    const String n = take(name);
-    const vorn_run_instance r = take(run);
-    const std::list<int> a = take(actions);
-    return new vorn_tpen_etat(type, &n, x, y, r, &a);
+void vorn_add_state(int type, String* name, double x, double y, vorn_run_instance* run) {
+    class_vorn_parser& parser = *pvorn_parser;
+    make_room(parser.states);
+    String n = take(name);
+    if (run == nullptr) {
+        parser.states.emplace_back(type, std::move(n), x, y, vorn_run_instance(),
+                                   std::vector<int>());
+        return;
+    }
+    parser.states.emplace_back(type, std::move(n), x, y, take(run),
+                               std::vector<int>(parser.entry_actions));
 }
 
-vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
-                                           std::list<double>* points, double label_x,
-                                           double label_y, int priority, String* receptivity,
-                                           std::list<int>* actions) {
-    const std::unique_ptr<std::list<double>> p(points);
-    const std::unique_ptr<String> r(receptivity);
-    const std::unique_ptr<std::list<int>> a(actions);
-    return new vorn_tpen_transition(source, target, type, p.get(), &label_x, &label_y, priority,
-                                    r.get(), a.get());
+void vorn_entry_actions_clear() {
+    pvorn_parser->entry_actions.clear();
+}
+
+void vorn_entry_action(int action) {
+    pvorn_parser->entry_actions.push_back(action);
+}
+
+void vorn_entry_points_clear() {
+    pvorn_parser->entry_points.clear();
+}
+
+void vorn_entry_point(double x, double y) {
+    std::vector<double>& points = pvorn_parser->entry_points;
+    points.push_back(x);
+    points.push_back(y);
+}
+
+void vorn_entry_receptivity(std::string_view quoted) {
+    pvorn_parser->entry_receptivity.assign(quoted.substr(1, quoted.size() - 2));
+}
+
+void vorn_add_transition(int source, int target, int type, double label_x, double label_y,
+                         int priority) {
+    // The entry's parts are copied at their own size, the scratch keeping its room
+    // for the next entry.
+    class_vorn_parser& parser = *pvorn_parser;
+    make_room(parser.transitions);
+    parser.transitions.emplace_back(source, target, type,
+                                    std::vector<double>(parser.entry_points), label_x, label_y,
+                                    priority, String(parser.entry_receptivity),
+                                    std::vector<int>(parser.entry_actions));
 }
 
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs) {
@@ -154,14 +214,12 @@ void vorn_create_model(String* name, int kind, const vorn_header_lists& lists) {
         variables.get(), runs.get(), functions.get(), constants.get(), pres.get(), actions.get());
 }
 
-void vorn_hand_states(std::list<vorn_tpen_etat>* states) {
-    std::unique_ptr<std::list<vorn_tpen_etat>> owned(states);
-    pvorn_parser->model->parse_etats(std::move(*owned));
+void vorn_hand_states() {
+    pvorn_parser->model->adopt_etats(std::move(pvorn_parser->states));
 }
 
-void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions) {
-    std::unique_ptr<std::list<vorn_tpen_transition>> owned(transitions);
-    pvorn_parser->model->parse_transitions(std::move(*owned));
+void vorn_hand_transitions() {
+    pvorn_parser->model->adopt_transitions(std::move(pvorn_parser->transitions));
 }
 
 void vorn_set_encapsulation() {

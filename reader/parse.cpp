@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <streambuf>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,12 +17,75 @@ namespace {
 
 // Large models run to tens of megabytes, their traces to hundreds.
 constexpr std::size_t model_buffer_size = 1 << 16;
-constexpr std::size_t trace_buffer_size = 1 << 16;
+constexpr std::streamsize trace_buffer_size = 1 << 18;
 
 // errno after a failed call of the C++ library, which does not always set it.
 int reason_or_io_error() {
     return errno != 0 ? errno : EIO;
 }
+
+// The trace's buffer, in front of the unbuffered trace file: a trace runs to millions
+// of short lines, and the file's own buffer costs more per line than a plain copy.
+// Full buffers go to the file in one piece; the first failed write is remembered
+// and what follows is dropped.
+class trace_buffer final : public std::streambuf {
+  public:
+    explicit trace_buffer(std::streambuf* file) : file_(file), room_(new char[trace_buffer_size]) {
+        setp(room_.get(), room_.get() + trace_buffer_size);
+    }
+
+    // Hands what is held to the file; false once a write has failed.
+    bool drain() {
+        const std::streamsize held = pptr() - pbase();
+        setp(room_.get(), room_.get() + trace_buffer_size);
+        return put(pbase(), held);
+    }
+
+    // Why a write failed, 0 while none has.
+    int error() const { return error_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+        if (n <= epptr() - pptr()) {
+            std::memcpy(pptr(), text, static_cast<std::size_t>(n));
+            pbump(static_cast<int>(n));
+            return n;
+        }
+        if (!drain())
+            return 0;
+        if (n >= trace_buffer_size)
+            return put(text, n) ? n : 0;
+        std::memcpy(pptr(), text, static_cast<std::size_t>(n));
+        pbump(static_cast<int>(n));
+        return n;
+    }
+
+    int sync() override { return drain() && file_->pubsync() == 0 ? 0 : -1; }
+
+  private:
+    bool put(const char* text, std::streamsize n) {
+        if (error_ != 0)
+            return false;
+        errno = 0;
+        if (n > 0 && file_->sputn(text, n) != n)
+            error_ = reason_or_io_error();
+        return error_ == 0;
+    }
+
+    std::streambuf* file_;
+    std::unique_ptr<char[]> room_;
+    int error_ = 0;
+};
 
 } // namespace
 
@@ -53,18 +117,17 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     }
 
     // Created only once the model is open: a failed load leaves an existing trace alone.
-    std::unique_ptr<char[]> trace_buffer;
     std::ofstream trace;
     int trace_error = 0;
     if (with_trace) {
-        trace_buffer.reset(new char[trace_buffer_size]);
-        trace.rdbuf()->pubsetbuf(trace_buffer.get(), trace_buffer_size);
+        trace.rdbuf()->pubsetbuf(nullptr, 0);
         errno = 0;
         trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
         trace_error = trace.is_open() ? 0 : reason_or_io_error();
     }
-    std::ostream no_trace(nullptr);
-    std::ostream& trace_stream = with_trace ? static_cast<std::ostream&>(trace) : no_trace;
+    trace_buffer buffered(trace.rdbuf());
+    // Without a buffer the stream drops what it is given.
+    std::ostream trace_stream(with_trace ? &buffered : nullptr);
 
     vornFlexLexer lexer(&model_file, &trace_stream);
     class_vorn_parser parser;
@@ -79,9 +142,11 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
         model = nullptr;
     }
     if (trace.is_open()) {
+        if (!buffered.drain())
+            trace_error = buffered.error();
         errno = 0;
         trace.close();
-        if (trace.fail())
+        if (trace.fail() && trace_error == 0)
             trace_error = reason_or_io_error();
     }
     if (trace_error != 0)

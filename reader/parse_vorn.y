@@ -47,13 +47,7 @@ int vornlex(VORNSTYPE* value);
   std::list<std::pair<int, String>>* assigns;
   vorn_declaration_pres* pre;
   std::list<vorn_declaration_pres>* pres;
-  vorn_tpen_etat* etat;
-  std::list<vorn_tpen_etat>* etats;
   vorn_run_instance* run;
-  std::list<int>* idents;
-  vorn_tpen_transition* transition;
-  std::list<vorn_tpen_transition>* transitions;
-  std::list<double>* points;
 }
 
 /* "$end" is the name the error messages give the end of the file. */
@@ -100,7 +94,7 @@ int vornlex(VORNSTYPE* value);
 %token STRING_TOKEN 297
 
 %type <entier> modele ident type_etat action_associe
-%type <texte> mot nom_module identword typeinoutput chaine nom_etat chaine_condition_recep
+%type <texte> mot nom_module identword typeinoutput chaine nom_etat
 %type <reel> coord xpos_etat ypos_etat
 %type <textes> def_types liste_types liste_mots liste_actions def_actions
 %type <variables> def_inputs def_sensors def_outputs def_locals def_variables liste_inoutput
@@ -115,19 +109,12 @@ int vornlex(VORNSTYPE* value);
 %type <assign> s_assign
 %type <pres> def_pres liste_pres
 %type <pre> pre_entite
-%type <etats> liste_stars
-%type <etat> star
 %type <run> instance_run
-%type <idents> l_actions_associes
-%type <transitions> liste_transitions
-%type <transition> transition
-%type <points> liste_points
 
 /* Values still on the stack when a syntax error ends the parse. */
 %destructor { delete $$; } <texte> <textes> <variable> <variables> <prog> <progs>
 %destructor { delete $$; } <function> <functions> <constant> <constants> <assign> <assigns>
-%destructor { delete $$; } <pre> <pres> <etat> <etats> <run> <idents> <transition>
-%destructor { delete $$; } <transitions> <points>
+%destructor { delete $$; } <pre> <pres> <run>
 
 %start synccharts
 
@@ -383,21 +370,23 @@ corps
 
 def_stars
   : STAR_TOKEN liste_stars POINT_VIRGULE_TOKEN
-      { vorn_hand_states($2); TRACE(33, 1, "definition table etat"); }
+      { vorn_hand_states(); TRACE(33, 1, "definition table etat"); }
   ;
 
+/* The states, transitions and their lists are built in place by the parser
+   object (build_vorn.h): these rules carry no value. */
 liste_stars
-  : %empty                            { $$ = new std::list<vorn_tpen_etat>; TRACE(34, 1, "generation liste vide"); }
-  | star                              { $$ = vorn_list_of($1); TRACE(34, 2, "generation liste a un etat"); }
-  | liste_stars VIRGULE_TOKEN star    { $$ = vorn_append($1, $3); TRACE(34, 3, "ajoute etat liste"); }
+  : %empty                            { TRACE(34, 1, "generation liste vide"); }
+  | star                              { TRACE(34, 2, "generation liste a un etat"); }
+  | liste_stars VIRGULE_TOKEN star    { TRACE(34, 3, "ajoute etat liste"); }
   ;
 
 star
   : type_etat nom_etat xpos_etat ypos_etat DEUX_POINTS_TOKEN instance_run DEUX_POINTS_TOKEN
     l_actions_associes
-      { $$ = vorn_make_state($1, $2, $3, $4, $6, $8); TRACE(35, 1, "genere etat"); }
+      { vorn_add_state($1, $2, $3, $4, $6); TRACE(35, 1, "genere etat"); }
   | type_etat nom_etat xpos_etat ypos_etat
-      { $$ = vorn_make_state($1, $2, $3, $4, nullptr, nullptr); TRACE(35, 2, "genere etat"); }
+      { vorn_add_state($1, $2, $3, $4, nullptr); TRACE(35, 2, "genere etat"); }
   ;
 
 xpos_etat
@@ -424,9 +413,9 @@ instance_run
 
 l_actions_associes
   : %empty
-      { $$ = new std::list<int>; TRACE(41, 1, "generation liste vide d'actions associee"); }
+      { vorn_entry_actions_clear(); TRACE(41, 1, "generation liste vide d'actions associee"); }
   | l_actions_associes action_associe
-      { $$ = $1; $$->push_back($2); TRACE(41, 2, "ajoute action liste (actions associees)"); }
+      { vorn_entry_action($2); TRACE(41, 2, "ajoute action liste (actions associees)"); }
   ;
 
 action_associe
@@ -435,41 +424,41 @@ action_associe
 
 def_transitions
   : TRANSITION_TOKEN liste_transitions POINT_VIRGULE_TOKEN
-      { vorn_hand_transitions($2); TRACE(43, 1, "definition table transition"); }
+      { vorn_hand_transitions(); TRACE(43, 1, "definition table transition"); }
   ;
 
 liste_transitions
   : %empty
-      { $$ = new std::list<vorn_tpen_transition>; TRACE(44, 1, "generation liste de transition vide"); }
+      { TRACE(44, 1, "generation liste de transition vide"); }
   | transition
-      { $$ = vorn_list_of($1); TRACE(44, 2, "ajoute transition liste"); }
+      { TRACE(44, 2, "ajoute transition liste"); }
   | liste_transitions VIRGULE_TOKEN transition
-      { $$ = vorn_append($1, $3); TRACE(44, 3, "ajoute transition liste"); }
+      { TRACE(44, 3, "ajoute transition liste"); }
   ;
 
 transition
   : FROM_TOKEN ident TO_TOKEN ident TYPE_TOKEN ident BY_TOKEN liste_points DEUX_POINTS_TOKEN
     coord coord ident chaine_condition_recep SLASH_TOKEN l_actions_associes
       {
-        $$ = vorn_make_transition($2, $4, $6, $8, $10, $11, $12, $13, $15);
+        vorn_add_transition($2, $4, $6, $10, $11, $12);
         TRACE(45, 1, "genere transition avec receptivite");
       }
   | FROM_TOKEN ident TO_TOKEN ident BY_TOKEN liste_points DEUX_POINTS_TOKEN
     coord coord ident chaine_condition_recep SLASH_TOKEN l_actions_associes
       {
-        $$ = vorn_make_transition($2, $4, 0, $6, $8, $9, $10, $11, $13);
+        vorn_add_transition($2, $4, 0, $8, $9, $10);
         TRACE(45, 2, "genere transition avec receptivite");
       }
   | FROM_TOKEN ident TO_TOKEN ident TYPE_TOKEN ident BY_TOKEN liste_points DEUX_POINTS_TOKEN
     coord coord chaine_condition_recep SLASH_TOKEN l_actions_associes
       {
-        $$ = vorn_make_transition($2, $4, $6, $8, $10, $11, 0, $12, $14);
+        vorn_add_transition($2, $4, $6, $10, $11, 0);
         TRACE(45, 3, "genere transition avec receptivite (compatibilite)");
       }
   | FROM_TOKEN ident TO_TOKEN ident BY_TOKEN liste_points DEUX_POINTS_TOKEN
     coord coord chaine_condition_recep SLASH_TOKEN l_actions_associes
       {
-        $$ = vorn_make_transition($2, $4, 0, $6, $8, $9, 0, $10, $12);
+        vorn_add_transition($2, $4, 0, $8, $9, 0);
         TRACE(45, 4, "genere transition avec receptivite (compatibilite)");
       }
   ;
@@ -479,18 +468,13 @@ ident
   ;
 
 chaine_condition_recep
-  : STRING_TOKEN                      { $$ = vorn_string_value(TOKEN); TRACE(47, 1, TOKEN); }
+  : STRING_TOKEN                      { vorn_entry_receptivity(TOKEN); TRACE(47, 1, TOKEN); }
   ;
 
 liste_points
-  : %empty                            { $$ = new std::list<double>; TRACE(48, 1, "liste vide"); }
+  : %empty                            { vorn_entry_points_clear(); TRACE(48, 1, "liste vide"); }
   | liste_points coord VIRGULE_TOKEN coord
-      {
-        $$ = $1;
-        $$->push_back($2);
-        $$->push_back($4);
-        TRACE(48, 2, "ajout point liste points");
-      }
+      { vorn_entry_point($2, $4); TRACE(48, 2, "ajout point liste points"); }
   ;
 
 coord

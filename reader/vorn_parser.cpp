@@ -2,9 +2,11 @@
 
 #include "reader/detail/vorn_parser.h"
 
-#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <ostream>
+#include <streambuf>
 
 class_vorn_parser* pvorn_parser = nullptr;
 
@@ -23,29 +25,49 @@ int class_vorn_parser::parse(std::ostream* trace_stream, int flag) {
     return vornparse();
 }
 
+namespace {
+
+// The put area of any stream buffer. Pointers to its protected members, formed
+// through a derived class, apply to every stream buffer.
+struct put_area : std::streambuf {
+    static char* next(std::streambuf* out) { return (out->*&put_area::pptr)(); }
+    static char* end(std::streambuf* out) { return (out->*&put_area::epptr)(); }
+    static void advance(std::streambuf* out, int n) { (out->*&put_area::pbump)(n); }
+};
+
+} // namespace
+
 void vorn_debuger_law(int group, int alternative, std::string_view text, int flag,
                       std::ostream* stream) {
-    if (flag == 0 || stream == nullptr)
+    if (flag == 0 || stream == nullptr || stream->rdbuf() == nullptr)
         return;
-    // A large model gives millions of lines: format by hand, in one piece when
-    // the line is short, and leave flushing to the stream's buffer (the loader
-    // closes the stream on every way out).
-    char line[256];
-    char* end = std::to_chars(line, line + 12, group).ptr;
+    // A large model gives millions of lines: format by hand, and leave flushing to
+    // the stream's buffer (the loader closes the stream on every way out).
+    char prefix[32];
+    char* end = std::to_chars(prefix, prefix + 12, group).ptr;
     if (alternative != 1) {
         *end++ = ',';
         end = std::to_chars(end, end + 12, alternative).ptr;
     }
     for (char c : std::string_view(" --> "))
         *end++ = c;
+    const auto prefix_size = static_cast<std::size_t>(end - prefix);
     std::streambuf* out = stream->rdbuf();
-    if (text.size() < static_cast<std::size_t>(line + sizeof line - end)) {
-        end = std::copy(text.begin(), text.end(), end);
-        *end++ = '\n';
-        out->sputn(line, end - line);
+
+    // A line that fits in the put area goes straight into it, as characters put one
+    // by one would, without a call of the buffer per line.
+    const std::size_t size = prefix_size + text.size() + 1;
+    char* at = put_area::next(out);
+    if (at != nullptr && size <= static_cast<std::size_t>(put_area::end(out) - at) &&
+        size <= static_cast<std::size_t>(INT_MAX)) {
+        std::memcpy(at, prefix, prefix_size);
+        if (!text.empty())
+            std::memcpy(at + prefix_size, text.data(), text.size());
+        at[size - 1] = '\n';
+        put_area::advance(out, static_cast<int>(size));
         return;
     }
-    out->sputn(line, end - line);
+    out->sputn(prefix, static_cast<std::streamsize>(prefix_size));
     out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
     out->sputc('\n');
 }

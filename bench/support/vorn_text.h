@@ -2,6 +2,11 @@
 // The one generator of benchmark models: the text of a basic model, laid out as
 // model files are, with states and transitions produced one at a time so that a
 // model of millions of transitions is never held in memory.
+//
+// Written here rather than by the model writer, which needs the whole model in
+// memory: a benchmark's peak memory would then be the generator's, and a
+// benchmark including this header would have to link the model library. The
+// reader benchmark checks that the model writer gives these bytes back.
 
 #include <cstddef>
 #include <functional>

@@ -57,12 +57,22 @@ std::pair<int, String>* vorn_make_assign(int index, String* text);
 /// A null initial name stands for "---".
 vorn_declaration_pres* vorn_make_pre(String* prename, String* actualname, String* initialname);
 vorn_run_instance* vorn_make_run_instance(int ident, String* renaming);
-vorn_tpen_etat* vorn_make_state(int type, String* name, double x, double y, vorn_run_instance* run,
-                                std::list<int>* actions);
-vorn_tpen_transition* vorn_make_transition(int source, int target, int type,
-                                           std::list<double>* points, double label_x,
-                                           double label_y, int priority, String* receptivity,
-                                           std::list<int>* actions);
+/// Appends a state entry; a null run stands for the short entry (no run, no actions),
+/// otherwise the actions are those of the entry being read.
+void vorn_add_state(int type, String* name, double x, double y, vorn_run_instance* run);
+/// Empties the action identifiers of the entry being read.
+void vorn_entry_actions_clear();
+/// Appends an action identifier to the entry being read.
+void vorn_entry_action(int action);
+/// Empties the drawn points of the transition being read.
+void vorn_entry_points_clear();
+/// Appends a drawn point to the transition being read.
+void vorn_entry_point(double x, double y);
+/// Sets the receptivity of the transition being read from its quoted STRING.
+void vorn_entry_receptivity(std::string_view quoted);
+/// Appends a transition entry with the points, receptivity and actions read for it.
+void vorn_add_transition(int source, int target, int type, double label_x, double label_y,
+                         int priority);
 
 /// The output names, for files whose header has no action section; says so on the diagnostics stream.
 std::list<String>* vorn_actions_from_outputs(const std::list<vorn_declaration_variables>& outputs);
@@ -82,8 +92,10 @@ struct vorn_header_lists {
 };
 /// Creates the parser's model from the header, taking the name and the lists over.
 void vorn_create_model(String* name, int kind, const vorn_header_lists& lists);
-void vorn_hand_states(std::list<vorn_tpen_etat>* states);
-void vorn_hand_transitions(std::list<vorn_tpen_transition>* transitions);
+/// Hands the states read to the model.
+void vorn_hand_states();
+/// Hands the transitions read to the model.
+void vorn_hand_transitions();
 void vorn_set_encapsulation();
 /// Computes the derived structure of the accepted model.
 void vorn_finish_model();

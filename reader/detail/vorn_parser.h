@@ -3,8 +3,11 @@
 
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
+#include "model/records.h"
 #include "reader/detail/lex_vorn.h"
+#include "util/Stringpp.h"
 
 class vorn_tpen_fichier;
 
@@ -26,6 +29,16 @@ class class_vorn_parser {
     vornFlexLexer* lexer = nullptr;
     /// The model built from the header, owned by the loader once parsing ends.
     vorn_tpen_fichier* model = nullptr;
+
+    /// The body's tables, built in place entry by entry and handed to the model whole
+    /// at the end of their section: a big model is never held twice.
+    std::vector<vorn_tpen_etat> states;
+    std::vector<vorn_tpen_transition> transitions;
+    /// Parts of the state or transition entry being read. Entries do not nest, so one
+    /// of each suffices; the grammar empties them where an entry's list begins.
+    std::vector<int> entry_actions;
+    std::vector<double> entry_points;
+    String entry_receptivity;
 };
 
 /// The parser object of the load in progress.

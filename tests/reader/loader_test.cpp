@@ -383,6 +383,37 @@ TEST_F(Loader, EntriesWithOptionalParts) {
     EXPECT_EQ(s[1].mes_transitions_pre(), std::list<int>{0});
 }
 
+TEST_F(Loader, EachEntryKeepsOnlyItsOwnPartsAndTheTableTakesTheCount) {
+    // Every third transition has points and every other one actions, so each entry
+    // follows one that had parts it has not; counts around the 8 initial slots, and
+    // one large enough for the table to move to storage of its own as it grows.
+    for (const int count : {3, 12, 20000}) {
+        std::string body = "Star: NS: \"s\" 1 2 : -1 : 0 1 , NS: \"t\" 3 4 ;\nTransition:\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            body += (i > 0 ? ",\nFrom: " : "From: ") + n + " To: 0 By:" +
+                    (i % 3 == 0 ? " " + n + ",1 2,3" : "") + " : 5 6 0 \"r" + n + "\" / " +
+                    (i % 2 == 1 ? n : "");
+        }
+        const Load load = load_text(model_with_body(body + " ;"));
+        ASSERT_NE(load.model, nullptr) << load.err;
+        EXPECT_EQ(load.model->ma_table_etats()[1].mes_actions(), std::list<int>{}) << count;
+        ASSERT_EQ(load.model->nbr_transitions(), count);
+        EXPECT_EQ(load.model->nbr_transitions_possibles(), count < 8 ? 8 : count);
+        const vorn_tpen_transition* t = load.model->ma_table_transitions();
+        for (int i = 0; i < count; ++i) {
+            const double d = i;
+            EXPECT_EQ(t[i].mon_ident_etat_amont(), i);
+            const std::list<double> points =
+                i % 3 == 0 ? std::list<double>{d, 1, 2, 3} : std::list<double>();
+            const std::list<int> actions = i % 2 == 1 ? std::list<int>{i} : std::list<int>();
+            EXPECT_EQ(t[i].liste_positions(), points);
+            EXPECT_EQ(t[i].mes_actions(), actions);
+            ASSERT_EQ(t[i].ma_receptivite(), "r" + std::to_string(i)) << count;
+        }
+    }
+}
+
 TEST_F(Loader, StringsKeepTheirNulBytes) {
     // A NUL byte is an ordinary character of a string: value and trace keep what follows it.
     const std::string quoted("\"a\0b\"", 5);

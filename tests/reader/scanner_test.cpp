@@ -92,11 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{".5", {{NUMBER_TOKEN, "5"}}, "."},
         ScanCase{"a=b", {{WORD_TOKEN, "a"}, {WORD_TOKEN, "b"}}, "="},
         ScanCase{"---- --x", {{UNDEF_TOKEN, "---"}, {WORD_TOKEN, "x"}}, "---"},
+        // Two hyphens are two stray characters, or one before a negative number.
+        ScanCase{"--5 --", {{NUMBER_TOKEN, "-5"}}, "---"},
         ScanCase{"\"two\nlines\"", {{STRING_TOKEN, "\"two\nlines\""}}, ""},
         ScanCase{"\"\"", {{STRING_TOKEN, "\"\""}}, ""},
         // An unterminated string is its quote, then ordinary text.
         ScanCase{
             "x \"open 7", {{WORD_TOKEN, "x"}, {WORD_TOKEN, "open"}, {NUMBER_TOKEN, "7"}}, "\""},
+        ScanCase{"7 \"", {{NUMBER_TOKEN, "7"}}, "\""},
         ScanCase{"Star:\r\n;\r\n", {{STAR_TOKEN, "Star:"}, {POINT_VIRGULE_TOKEN, ";"}}, "\r\r"},
         ScanCase{"\xe9t\xe9{}\\'", {{WORD_TOKEN, "t"}}, "\xe9\xe9{}\\'"},
         ScanCase{
