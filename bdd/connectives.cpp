@@ -76,6 +76,14 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         g1 = gn.then_ ^ (g & 1);
         g0 = gn.else_ ^ (g & 1);
     }
+    {
+        // The else side's entry and nodes load while the then side is worked
+        // out: the walk waits on memory more than on anything else.
+        const edge low = f0 < g0 ? f0 : g0, high = f0 < g0 ? g0 : f0;
+        __builtin_prefetch(&cache_[cache_slot(low, high, cache_count_ - 1)]);
+        __builtin_prefetch(&at(slot_of_edge(f0)));
+        __builtin_prefetch(&at(slot_of_edge(g0)));
+    }
     const edge t = and_rec(f1, g1);
     const edge e = and_rec(f0, g0);
     const edge r = t == e ? t : make_edge(id, t, e);

@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t initial_buckets = std::size_t{1} << 12;
 // The computed table follows the unique table up to this many entries
-// (32 MiB): past that, more entries cost more memory than they save work.
-constexpr std::size_t max_cache_entries = std::size_t{1} << 21;
+// (16 MiB): past that, more entries cost more memory than they save work.
+constexpr std::size_t max_cache_entries = std::size_t{1} << 20;
 
 // Key order of the table: variable id, then node's global id, else node's
 // global id, else link.
@@ -126,6 +126,8 @@ std::uint32_t bddpp_manager::allocate_slot() {
     if (free_head_) {
         slot = free_head_;
         free_head_ = at(slot).next_;
+        // The next allocation's slot, anywhere in the store, loads meanwhile.
+        __builtin_prefetch(&at(free_head_), 1);
     } else {
         if (bump_ == bump_end_)
             add_chunk();
