@@ -24,6 +24,8 @@ constexpr std::size_t max_cache_entries = std::size_t{1} << 20;
 // Key order of the table: variable id, then node's global id, else node's
 // global id, else link.
 auto key_of(const bdd_node* n) {
+    if (!n)
+        return std::make_tuple(0L, 0L, 0L, 0);
     return std::make_tuple(n->id(), n->then_node() ? n->then_node()->global_id() : -1,
                            n->else_node() ? n->else_node()->global_id() : -1, n->else_link());
 }
@@ -474,13 +476,22 @@ void bddpp_manager::Bdd_gc() {
 // ---- Statistics ----
 
 std::vector<bdd_node*> bddpp_manager::table_nodes() const {
+    // Each key is worked out once, then sorted with its node.
+    using keyed = std::pair<decltype(key_of(nullptr)), bdd_node*>;
+    std::vector<keyed> entries;
+    entries.reserve(table_count_);
+    for (std::size_t b = 0; b < bucket_count_; ++b) {
+        for (std::uint32_t s = buckets_[b]; s; s = at(s).next_) {
+            bdd_node* n = node_ptr(s);
+            entries.emplace_back(key_of(n), n);
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const keyed& a, const keyed& b) { return a.first < b.first; });
     std::vector<bdd_node*> nodes;
-    nodes.reserve(table_count_);
-    for (std::size_t b = 0; b < bucket_count_; ++b)
-        for (std::uint32_t s = buckets_[b]; s; s = at(s).next_)
-            nodes.push_back(node_ptr(s));
-    std::sort(nodes.begin(), nodes.end(),
-              [](const bdd_node* a, const bdd_node* b) { return key_of(a) < key_of(b); });
+    nodes.reserve(entries.size());
+    for (const keyed& e : entries)
+        nodes.push_back(e.second);
     return nodes;
 }
 
