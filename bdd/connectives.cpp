@@ -27,6 +27,7 @@ void bddpp_manager::cache_resize(std::size_t entries) {
     cache_ = static_cast<cache_entry*>(bdd_detail::map_memory(entries * sizeof(cache_entry), 0));
     if (!cache_)
         bdd_detail::out_of_nodes("no memory for the computed table");
+    bdd_detail::prefer_large_pages(cache_, entries * sizeof(cache_entry));
     cache_count_ = entries;
 }
 

@@ -55,6 +55,15 @@ void* map_memory(std::size_t bytes, std::size_t alignment) {
     return reinterpret_cast<void*>(aligned);
 }
 
+void prefer_large_pages(void* p, std::size_t bytes) {
+    // Random reads over a large table miss the address cache on nearly
+    // every access with small pages. Small tables stay on small pages, so
+    // that a small manager stays small.
+    constexpr std::size_t large_page = std::size_t{2} << 20;
+    if (p && bytes >= large_page)
+        madvise(p, bytes, MADV_HUGEPAGE);
+}
+
 void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes) {
     void* q = mremap(p, old_bytes, new_bytes, MREMAP_MAYMOVE);
     return q == MAP_FAILED ? nullptr : q;
@@ -115,6 +124,8 @@ void bddpp_manager::add_chunk() {
     void* p = bdd_detail::map_memory(bdd_detail::chunk_bytes, bdd_detail::chunk_bytes);
     if (!p)
         bdd_detail::out_of_nodes("no memory for more nodes");
+    if (!chunks_.empty())
+        bdd_detail::prefer_large_pages(p, bdd_detail::chunk_bytes);
     const auto first = static_cast<std::uint32_t>(chunks_.size() << bdd_detail::chunk_shift);
     new (p) bdd_detail::chunk_header{this, first};
     chunks_.push_back(static_cast<bdd_node*>(p));
@@ -282,6 +293,7 @@ void bddpp_manager::grow_table() {
         bdd_detail::out_of_nodes("no memory for the node table");
     buckets_ = static_cast<std::uint32_t*>(grown);
     bucket_count_ = 2 * old_count;
+    bdd_detail::prefer_large_pages(buckets_, bucket_count_ * sizeof(std::uint32_t));
     // Doubling splits each chain between its bucket and the one old_count
     // further: the table is rebuilt in place.
     for (std::size_t b = 0; b < old_count; ++b) {

@@ -76,6 +76,8 @@ void* map_memory(std::size_t bytes, std::size_t alignment);
 /// zeros. Null when the system refuses it (the old mapping stays).
 void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes);
 void unmap_memory(void* p, std::size_t bytes);
+/// Asks for 2 MiB pages on a mapping of at least that size.
+void prefer_large_pages(void* p, std::size_t bytes);
 /// Writes the message and ends the process: the store cannot grow.
 [[noreturn]] void out_of_nodes(const char* what);
 
