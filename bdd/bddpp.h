@@ -669,7 +669,9 @@ class bddpp_manager {
     void adopt(bdd_node* n, long id, int refs, int else_link, bdd_node* then_node,
                bdd_node* else_node);
     void abandon(bdd_node* n);
-    void dispose_boxed(std::uint32_t slot);
+    /// Ends a slot's tie to its node made by hand: deletes the node when the
+    /// manager owns it, else leaves it with its fields and no manager.
+    void dispose_boxed(std::uint32_t slot, bool owned);
     void forget_results();
 
     // ---- Unique table and computed table ----

@@ -108,8 +108,11 @@ bddpp_manager::~bddpp_manager() {
     assoc_.clear();
     // Nodes made by hand that the table holds go with the manager; the
     // others are left to their owners, without a manager from now on.
-    while (!boxed_.empty())
-        dispose_boxed(boxed_.begin()->first);
+    while (!boxed_.empty()) {
+        const std::uint32_t slot = boxed_.begin()->first;
+        dispose_boxed(slot, (at(slot).stamp_ &
+                             (bdd_detail::listed_flag | bdd_detail::displaced_flag)) != 0);
+    }
     for (bdd_node* chunk : chunks_)
         bdd_detail::unmap_memory(chunk, bdd_detail::chunk_bytes);
     bdd_detail::unmap_memory(buckets_, bucket_count_ * sizeof(std::uint32_t));
@@ -243,7 +246,7 @@ void bddpp_manager::abandon(bdd_node* n) {
     forget_results();
 }
 
-void bddpp_manager::dispose_boxed(std::uint32_t slot) {
+void bddpp_manager::dispose_boxed(std::uint32_t slot, bool owned) {
     auto found = boxed_.find(slot);
     if (found == boxed_.end())
         return;
@@ -252,7 +255,7 @@ void bddpp_manager::dispose_boxed(std::uint32_t slot) {
     bdd_node& d = at(slot);
     bdd_node::box* b = n->boxed();
     b->manager = nullptr;
-    if (d.stamp_ & (bdd_detail::listed_flag | bdd_detail::displaced_flag)) {
+    if (owned) {
         // Owned by the manager: deleted without touching its children.
         b->id = -3;
         delete n;
@@ -474,7 +477,7 @@ void bddpp_manager::Bdd_gc() {
                 }
                 freed = true;
                 if (n.stamp_ & bdd_detail::boxed_flag)
-                    dispose_boxed(s);
+                    dispose_boxed(s, true);
                 free_slot(s);
             }
         }
