@@ -28,7 +28,12 @@ class bdd;
 
 /// One decision node. Owned by its manager: operations hand out pointers that
 /// stay valid until `Bdd_gc` frees the node (refs 0) or the manager dies.
-class alignas(64) bdd_node {
+///
+/// The manager's nodes sit in its node store, 32 bytes each, their children
+/// named by store slot. A node made with a public constructor is a separate
+/// object whose fields live in a slot of its manager's store (or in the
+/// object itself without a manager); the accessors hide the difference.
+class bdd_node {
   public:
     /// A node of no manager: id -3, signature -3, no children.
     bdd_node();
@@ -45,25 +50,25 @@ class alignas(64) bdd_node {
     bool operator==(const bdd_node& other) const;
 
     /// Owning manager; null for a default-constructed node.
-    bddpp_manager* manager_ref() const { return manager_; }
+    bddpp_manager* manager_ref() const;
     /// Variable id tested; -1 for the terminal, -3 for a default-constructed node.
-    long id() const { return id_; }
+    long id() const;
     /// Creation number, unique in the manager and never reused.
-    long global_id() const { return global_id_; }
+    long global_id() const;
     /// Handles and parent nodes pointing here.
-    int refs() const { return refs_; }
+    int refs() const;
     /// Link type of the else edge (+1 or -1); the then edge is always normal.
-    int else_link() const { return else_link_; }
+    int else_link() const;
     /// Child taken when the variable is 1 (null for the terminal).
-    bdd_node* then_node() const { return then_; }
+    bdd_node* then_node() const;
     /// Child taken when the variable is 0 (null for the terminal).
-    bdd_node* else_node() const { return else_; }
+    bdd_node* else_node() const;
     /// Visited flag of the walks (0 or 1).
-    int mark() const { return mark_; }
-    void set_mark(int mark) { mark_ = static_cast<signed char>(mark); }
+    int mark() const;
+    void set_mark(int mark);
     /// Number given by the numbering walk (`Bdd_incremental_id`).
-    long mark_id() const { return mark_id_; }
-    void set_mark_id(long mark_id) { mark_id_ = mark_id; }
+    long mark_id() const;
+    void set_mark_id(long mark_id);
     /// Position of the node's variable in the order: -3 without manager, the id
     /// itself when negative (-1 for the terminal).
     long index() const;
@@ -72,7 +77,7 @@ class alignas(64) bdd_node {
     /// Ids of the variables the node depends on, computed by a walk.
     std::set<long> support() const;
     /// Takes or gives back one reference by hand (handles do it themselves).
-    void inc_refs() { ++refs_; }
+    void inc_refs();
     void dec_refs();
 
     // ---- Printing and export (bdd/print.cpp, bdd/export.cpp) ----
@@ -84,20 +89,29 @@ class alignas(64) bdd_node {
   private:
     friend class bddpp_manager;
     friend class bdd;
-    bdd_node* then_ = nullptr;
-    bdd_node* else_ = nullptr;
-    bdd_node* next_ = nullptr; // unique-table chain, or free list once freed
-    bddpp_manager* manager_ = nullptr;
-    long global_id_ = 0;
-    long mark_id_ = 0;
+    struct box;
+    struct store_tag {};
+    /// A slot of a manager's store, filled in by the manager.
+    explicit bdd_node(store_tag) {}
+
+    // In a store slot: the children as edges (slot << 1, bit 0 set on a
+    // complemented else edge; 0 for none), the next slot of the unique-table
+    // chain or of the free list, the variable id, the count, the numbering
+    // walk's number and, in `stamp_`, the global id (48 bits) and the flags.
+    // A node made by a public constructor has `boxed_id` as id and its
+    // `box` in `stamp_`.
+    std::uint32_t then_ = 0;
+    std::uint32_t else_ = 0;
+    std::uint32_t next_ = 0;
     std::int32_t id_ = -3;
     std::int32_t refs_ = 0;
-    signed char else_link_ = 1;
-    signed char mark_ = 0;
-    unsigned char pooled_ = 0;    // storage belongs to the manager's node pool
-    unsigned char displaced_ = 0; // pushed out of the table by an equal node
-    unsigned char queued_ = 0;    // listed as a candidate for the next collection
+    std::int32_t mark_id_ = 0;
+    std::uint64_t stamp_ = 0;
 
+    box* boxed() const { return reinterpret_cast<box*>(static_cast<std::uintptr_t>(stamp_)); }
+    /// The slot holding this node's fields (itself, or its box's slot); null
+    /// for a node without manager.
+    bdd_node* fields() const;
     /// Gives back one reference; a node left without any becomes a candidate
     /// for the next collection.
     static void release(bdd_node* n);
@@ -630,33 +644,53 @@ class bddpp_manager {
     friend class bdd_node;
     friend class bdd;
     struct cache_entry;
-    struct pool;
+    struct memo;
 
-    // Tagged edge: node pointer with the complement in bit 0.
-    using edge = std::uintptr_t;
+    // An edge: store slot << 1, bit 0 set for a complement.
+    using edge = std::uint32_t;
 
     void grow_variables();
     bdd_node* new_variable_node(long id, const String& name);
-    bdd_node* allocate_node();
-    void release_node(bdd_node* n);
-    std::size_t bucket_of(long id, const bdd_node* t, const bdd_node* e, int else_link) const;
-    void table_insert(bdd_node* n);
-    bool table_erase(bdd_node* n);
-    void grow_table();
-    bdd_node* find_or_make(std::int32_t id, bdd_node* t, bdd_node* e, int else_link);
-    edge make_edge(std::int32_t id, edge t, edge e);
-    long level(const bdd_node* n) const;
-    edge and_rec(edge f, edge g);
-    bool is_variable_node(const bdd_node* n) const {
-        return n->id_ >= 0 && n->id_ < var_count_ && var_nodes_[n->id_] == n;
+
+    // ---- Node store (bdd/manager.cpp) ----
+    bdd_node& at(std::uint32_t slot) const;
+    void add_chunk();
+    std::uint32_t allocate_slot();
+    void free_slot(std::uint32_t slot);
+    std::uint32_t variable_slot(long id);
+    /// The slot of a node of this manager (its box's slot for a node made by hand).
+    std::uint32_t slot_of(const bdd_node* n) const;
+    /// The node callers see for a slot: the box's owner for a slot behind one.
+    bdd_node* node_ptr(std::uint32_t slot) const;
+    long global_id_of(std::uint32_t slot) const;
+    void queue(std::uint32_t slot) {
+        candidates_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
     }
+    void adopt(bdd_node* n, long id, int refs, int else_link, bdd_node* then_node,
+               bdd_node* else_node);
+    void abandon(bdd_node* n);
+    /// Ends a slot's tie to its node made by hand: deletes the node when the
+    /// manager owns it, else leaves it with its fields and no manager.
+    void dispose_boxed(std::uint32_t slot, bool owned);
+    void forget_results();
+
+    // ---- Unique table and computed table ----
+    std::size_t bucket_of(std::int32_t id, edge t, edge e) const;
+    void table_insert(std::uint32_t slot);
+    bool table_erase(std::uint32_t slot);
+    void grow_table();
+    std::uint32_t find_or_make(std::int32_t id, edge t, edge e);
+    edge make_edge(std::int32_t id, edge t, edge e);
+    long level(std::uint32_t slot) const { return index_of_id_[at(slot).id_]; }
+    edge and_rec(edge f, edge g);
+    void cache_resize(std::size_t entries);
+    bool is_variable_slot(std::uint32_t slot) const;
     bool owns(const bdd& f) const { return f.manager_ref() == this && f.node() != nullptr; }
+    edge edge_of_handle(const bdd& f) const;
     bdd handle(edge e);
     void check_operand(const bdd& f, const char* operation);
-    void cache_resize(std::size_t entries);
     void support_ids(bdd_node* n, std::vector<long>& ids);
-    struct memo;
-    edge restrict_rec(bdd_node* n, const int* values, memo& done);
+    edge restrict_rec(std::uint32_t slot, const int* values, memo& done);
     edge keep_first_rec(edge f, long k, memo& done);
     edge compose_rec(edge f, long index, const bdd& g, memo& done);
     edge replace_rec(edge f, long* new_index, memo& done);
@@ -669,18 +703,33 @@ class bddpp_manager {
     std::vector<long> index_of_id_;
     std::vector<long> id_of_index_;
     std::vector<bdd> assoc_;
-    std::vector<bdd_node*> buckets_;
-    std::size_t table_count_ = 0;
     std::map<String, long> name_index_;
     long gc_count_ = 0;
     bdd_node* terminal_ = nullptr;
-    std::unique_ptr<pool> pool_;
-    std::vector<cache_entry> cache_;
-    std::uint64_t cache_epoch_ = 1; // collections that freed nodes, plus one
-    std::vector<bdd_node*> displaced_;
-    // Every node that was created or lost its last reference since the last
-    // collection, each once: what `Bdd_gc` examines instead of the table.
-    std::vector<bdd_node*> candidates_;
+
+    // The store: chunks of 2^16 slots, each aligned on its size, slot 0 of a
+    // chunk holding the chunk's header; freed slots chained from free_head_.
+    std::vector<bdd_node*> chunks_;
+    std::uint32_t free_head_ = 0;
+    std::uint32_t bump_ = 0;
+    std::uint32_t bump_end_ = 0;
+    // One bit per slot: created or left without references since the last
+    // collection, what `Bdd_gc` examines instead of the whole table.
+    std::vector<std::uint64_t> candidates_;
+    std::vector<std::uint32_t> collect_stack_;
+    // Nodes made by hand, by the slot holding their fields.
+    std::map<std::uint32_t, bdd_node*> boxed_;
+    // Numbers of the numbering walk that do not fit the slot's 32 bits.
+    std::map<std::uint32_t, long> wide_mark_ids_;
+    // The unique table: chain heads by hash (mapped memory, grown in place).
+    std::uint32_t* buckets_ = nullptr;
+    std::size_t bucket_count_ = 0;
+    std::size_t table_count_ = 0;
+    // The computed table: results valid while their epoch is current; the
+    // epoch moves on whenever slots are freed.
+    cache_entry* cache_ = nullptr;
+    std::size_t cache_count_ = 0;
+    std::uint32_t epoch_ = 1;
 };
 
 /// The target node with the same diagram as the source node n, variables kept

@@ -9,45 +9,39 @@
 using bdd_detail::complemented;
 using bdd_detail::edge;
 using bdd_detail::edge_of;
-using bdd_detail::node_of;
+using bdd_detail::slot_of_edge;
 
 namespace {
 
-std::size_t cache_slot(std::uint64_t a, std::uint64_t b, std::size_t mask) {
-    std::uint64_t h =
-        a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL) * 0xc2b2ae3d27d4eb4fULL;
-    h ^= h >> 29;
+std::size_t cache_slot(edge f, edge g, std::size_t mask) {
+    std::uint64_t h = ((static_cast<std::uint64_t>(f) << 32) | g) * 0x9e3779b97f4a7c15ULL;
+    h ^= h >> 32;
     return static_cast<std::size_t>(h) & mask;
-}
-
-std::uint64_t cache_key(edge e) {
-    return (static_cast<std::uint64_t>(node_of(e)->global_id()) << 1) | (e & 1);
 }
 
 } // namespace
 
 void bddpp_manager::cache_resize(std::size_t entries) {
-    cache_.assign(entries, cache_entry{});
-}
-
-long bddpp_manager::level(const bdd_node* n) const {
-    return index_of_id_[n->id_];
+    // Earlier results are dropped rather than moved.
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
+    cache_ = static_cast<cache_entry*>(bdd_detail::map_memory(entries * sizeof(cache_entry), 0));
+    if (!cache_)
+        bdd_detail::out_of_nodes("no memory for the computed table");
+    bdd_detail::prefer_large_pages(cache_, entries * sizeof(cache_entry));
+    cache_count_ = entries;
 }
 
 bddpp_manager::edge bddpp_manager::make_edge(std::int32_t id, edge t, edge e) {
     // The then edge of a stored node is never complemented: a complemented
     // then side moves to the edge pointing at the node.
-    if (complemented(t)) {
-        edge te = t ^ 1, ee = e ^ 1;
-        return edge_of(find_or_make(id, node_of(te), node_of(ee), complemented(ee) ? -1 : 1), 1) |
-               1;
-    }
-    return edge_of(find_or_make(id, node_of(t), node_of(e), complemented(e) ? -1 : 1), 1);
+    if (complemented(t))
+        return (find_or_make(id, t ^ 1, e ^ 1) << 1) | 1;
+    return find_or_make(id, t, e) << 1;
 }
 
 bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
-    const edge one = edge_of(terminal_, 1);
-    const edge zero = one | 1;
+    using bdd_detail::one;
+    using bdd_detail::zero;
     if (f == one)
         return g;
     if (g == one)
@@ -61,48 +55,46 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
     if (f > g)
         std::swap(f, g);
 
-    const std::uint64_t kf = cache_key(f), kg = cache_key(g);
-    cache_entry& slot = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-    const std::uint64_t epoch = cache_epoch_ & bdd_detail::epoch_mask;
-    if (slot.f == kf && slot.g == kg) {
-        if ((slot.stamp & bdd_detail::epoch_mask) == epoch)
-            return slot.result;
-        const std::uint64_t gid = slot.stamp >> 24;
-        if (static_cast<std::uint64_t>(node_of(slot.result)->global_id_) == gid) {
-            slot.stamp = (gid << 24) | epoch;
-            return slot.result;
-        }
+    {
+        const cache_entry& hit = cache_[cache_slot(f, g, cache_count_ - 1)];
+        if (hit.f == f && hit.g == g && hit.epoch == epoch_)
+            return hit.result;
     }
 
-    bdd_node* fn = node_of(f);
-    bdd_node* gn = node_of(g);
-    const long lf = level(fn), lg = level(gn);
+    const bdd_node& fn = at(slot_of_edge(f));
+    const bdd_node& gn = at(slot_of_edge(g));
+    const long lf = index_of_id_[fn.id_], lg = index_of_id_[gn.id_];
     edge f1 = f, f0 = f, g1 = g, g0 = g;
     std::int32_t id;
     if (lf <= lg) {
-        id = fn->id_;
-        f1 = edge_of(fn->then_, 1) ^ (f & 1);
-        f0 = edge_of(fn->else_, fn->else_link_) ^ (f & 1);
+        id = fn.id_;
+        f1 = fn.then_ ^ (f & 1);
+        f0 = fn.else_ ^ (f & 1);
     } else {
-        id = gn->id_;
+        id = gn.id_;
     }
     if (lg <= lf) {
-        g1 = edge_of(gn->then_, 1) ^ (g & 1);
-        g0 = edge_of(gn->else_, gn->else_link_) ^ (g & 1);
+        g1 = gn.then_ ^ (g & 1);
+        g0 = gn.else_ ^ (g & 1);
+    }
+    {
+        // The else side's entry and nodes load while the then side is worked
+        // out: the walk waits on memory more than on anything else.
+        const edge low = f0 < g0 ? f0 : g0, high = f0 < g0 ? g0 : f0;
+        __builtin_prefetch(&cache_[cache_slot(low, high, cache_count_ - 1)]);
+        __builtin_prefetch(&at(slot_of_edge(f0)));
+        __builtin_prefetch(&at(slot_of_edge(g0)));
     }
     const edge t = and_rec(f1, g1);
     const edge e = and_rec(f0, g0);
     const edge r = t == e ? t : make_edge(id, t, e);
 
-    // The slot may have moved if the table grew while recursing.
-    const long gid = node_of(r)->global_id_;
-    if (gid <= bdd_detail::max_cached_gid) {
-        cache_entry& store = cache_[cache_slot(kf, kg, cache_.size() - 1)];
-        store.f = kf;
-        store.g = kg;
-        store.result = r;
-        store.stamp = (static_cast<std::uint64_t>(gid) << 24) | epoch;
-    }
+    // The table may have been resized while recursing.
+    cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];
+    store.f = f;
+    store.g = g;
+    store.result = r;
+    store.epoch = epoch_;
     return r;
 }
 
@@ -129,10 +121,10 @@ void foreign_operand(const char* operation) {
 bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_and", x, y, true);
-    if (x->manager_ != this || y->manager_ != this)
+    if (x->manager_ref() != this || y->manager_ref() != this)
         foreign_operand("Bdd_and");
-    edge r = and_rec(edge_of(x, link_x), edge_of(y, link_y));
-    bdd_node* n = node_of(r);
+    edge r = and_rec(edge_of(slot_of(x), link_x), edge_of(slot_of(y), link_y));
+    bdd_node* n = node_ptr(slot_of_edge(r));
     long rl = n->index(), xl = x->index(), yl = y->index();
     if (n != terminal_ && ((x != terminal_ && rl < xl) && (y != terminal_ && rl < yl))) {
         bdd fx(this, link_x, x), fy(this, link_y, y), fr = handle(r);
@@ -158,11 +150,11 @@ bdd_node* bddpp_manager::Bdd_and(int link_x, bdd_node* x, int link_y, bdd_node* 
 bdd_node* bddpp_manager::Bdd_or(int link_x, bdd_node* x, int link_y, bdd_node* y, int& out_link) {
     if (!x || !y)
         null_operand("Bdd_or", x, y, false);
-    if (x->manager_ != this || y->manager_ != this)
+    if (x->manager_ref() != this || y->manager_ref() != this)
         foreign_operand("Bdd_or");
     // De Morgan: the same decomposition, so the same nodes in the same order.
-    edge r = and_rec(edge_of(x, link_x) ^ 1, edge_of(y, link_y) ^ 1) ^ 1;
-    bdd_node* n = node_of(r);
+    edge r = and_rec(edge_of(slot_of(x), link_x) ^ 1, edge_of(slot_of(y), link_y) ^ 1) ^ 1;
+    bdd_node* n = node_ptr(slot_of_edge(r));
     long rl = n->index(), xl = x->index(), yl = y->index();
     if (n != terminal_ && ((x != terminal_ && rl < xl) && (y != terminal_ && rl < yl))) {
         bdd fx(this, link_x, x), fy(this, link_y, y), fr = handle(r);

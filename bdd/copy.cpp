@@ -17,14 +17,7 @@ bddpp_manager::bddpp_manager(bddpp_manager* source) : bddpp_manager() {
     assoc_.assign(var_capacity_, bdd());
     for (long id = 0; id < source->var_count_; ++id) {
         names_[id] = source->names_[id];
-        bdd_node* n = allocate_node();
-        n->global_id_ = next_global_id_++;
-        n->id_ = static_cast<std::int32_t>(id);
-        n->else_link_ = -1;
-        n->then_ = terminal_;
-        n->else_ = terminal_;
-        table_insert(n);
-        var_nodes_[id] = n;
+        bdd_node* n = &at(variable_slot(id));
         index_of_id_[id] = source->index_of_id_[id];
         id_of_index_[id] = source->id_of_index_[id];
         assoc_[id] = bdd(this, 1, n);

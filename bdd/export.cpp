@@ -211,13 +211,13 @@ void bddpp_manager::Print_node_for_eval_BLIF(const String& pref, const String& s
 void bdd_node::Lustre_writing_node_used(int* used, bdd_node* n) {
     if (n == nullptr)
         n = this;
-    if (n->mark_)
+    if (n->mark())
         return;
-    n->mark_ = 1;
-    used[n->global_id_] = 1;
-    if (n->id_ >= 0) {
-        Lustre_writing_node_used(used, n->then_);
-        Lustre_writing_node_used(used, n->else_);
+    n->set_mark(1);
+    used[n->global_id()] = 1;
+    if (n->id() >= 0) {
+        Lustre_writing_node_used(used, n->then_node());
+        Lustre_writing_node_used(used, n->else_node());
     }
 }
 

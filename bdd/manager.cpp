@@ -1,4 +1,8 @@
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <ostream>
 #include <tuple>
@@ -12,141 +16,326 @@ using bdd_detail::edge;
 
 namespace {
 
-constexpr std::size_t initial_buckets = 1u << 12;
-constexpr std::size_t max_cache_entries = 1u << 20;
-
-std::size_t mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return static_cast<std::size_t>(x);
-}
+constexpr std::size_t initial_buckets = std::size_t{1} << 12;
+// The computed table follows the unique table up to this many entries
+// (16 MiB): past that, more entries cost more memory than they save work.
+constexpr std::size_t max_cache_entries = std::size_t{1} << 20;
 
 // Key order of the table: variable id, then node's global id, else node's
 // global id, else link.
 auto key_of(const bdd_node* n) {
+    if (!n)
+        return std::make_tuple(0L, 0L, 0L, 0);
     return std::make_tuple(n->id(), n->then_node() ? n->then_node()->global_id() : -1,
                            n->else_node() ? n->else_node()->global_id() : -1, n->else_link());
 }
 
 } // namespace
 
-bddpp_manager::pool::~pool() {
-    for (bdd_node* block : blocks)
-        ::operator delete(block, std::align_val_t(64));
+// ---- Mapped memory ----
+
+namespace bdd_detail {
+
+void* map_memory(std::size_t bytes, std::size_t alignment) {
+    const std::size_t extra = alignment > 0 ? alignment : 0;
+    void* raw = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    if (extra == 0)
+        return raw;
+    // Keeps the aligned part and gives back what lies around it.
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const std::uintptr_t end = start + bytes + extra;
+    if (end > aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    return reinterpret_cast<void*>(aligned);
 }
 
-bddpp_manager::bddpp_manager() : pool_(std::make_unique<pool>()) {
+void prefer_large_pages(void* p, std::size_t bytes) {
+    // Random reads over a large table miss the address cache on nearly
+    // every access with small pages. Small tables stay on small pages, so
+    // that a small manager stays small.
+    constexpr std::size_t large_page = std::size_t{2} << 20;
+    if (p && bytes >= large_page)
+        madvise(p, bytes, MADV_HUGEPAGE);
+}
+
+void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes) {
+    void* q = mremap(p, old_bytes, new_bytes, MREMAP_MAYMOVE);
+    return q == MAP_FAILED ? nullptr : q;
+}
+
+void unmap_memory(void* p, std::size_t bytes) {
+    if (p)
+        munmap(p, bytes);
+}
+
+void out_of_nodes(const char* what) {
+    diagnostics() << "ERROR: bddpp_manager: " << what << "!\n";
+    fatal_exit();
+}
+
+} // namespace bdd_detail
+
+// ---- Construction ----
+
+bddpp_manager::bddpp_manager() {
     names_.resize(var_capacity_);
     var_nodes_.assign(var_capacity_, nullptr);
     index_of_id_.assign(var_capacity_, 0);
     id_of_index_.assign(var_capacity_, 0);
     assoc_.resize(var_capacity_);
-    buckets_.assign(initial_buckets, nullptr);
+    buckets_ = static_cast<std::uint32_t*>(
+        bdd_detail::map_memory(initial_buckets * sizeof(std::uint32_t), 0));
+    if (!buckets_)
+        bdd_detail::out_of_nodes("no memory for the node table");
+    bucket_count_ = initial_buckets;
     cache_resize(initial_buckets);
-    terminal_ = new bdd_node(this, 1, -1, 1, 1, nullptr, nullptr);
+    const std::uint32_t slot = allocate_slot();
+    bdd_node& one = at(slot);
+    one.id_ = -1;
+    one.refs_ = 1;
+    one.stamp_ = 1;
+    terminal_ = &one;
 }
 
 bddpp_manager::~bddpp_manager() {
     // The associations are handles on table nodes: give them back first.
     assoc_.clear();
-    // Nodes go without their destructors, which would reach into children
-    // that may already be gone; pooled storage goes with the pool.
-    for (bdd_node*& head : buckets_) {
-        for (bdd_node* n = head; n;) {
-            bdd_node* next = n->next_;
-            if (!n->pooled_) {
-                n->then_ = n->else_ = nullptr;
-                delete n;
-            }
-            n = next;
-        }
-        head = nullptr;
+    // Nodes made by hand that the table holds go with the manager; the
+    // others are left to their owners, without a manager from now on.
+    while (!boxed_.empty()) {
+        const std::uint32_t slot = boxed_.begin()->first;
+        dispose_boxed(slot, (at(slot).stamp_ &
+                             (bdd_detail::listed_flag | bdd_detail::displaced_flag)) != 0);
     }
-    for (bdd_node* n : displaced_) {
-        if (!n->pooled_) {
-            n->then_ = n->else_ = nullptr;
-            delete n;
-        }
-    }
-    delete terminal_;
+    for (bdd_node* chunk : chunks_)
+        bdd_detail::unmap_memory(chunk, bdd_detail::chunk_bytes);
+    bdd_detail::unmap_memory(buckets_, bucket_count_ * sizeof(std::uint32_t));
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
 }
 
-// ---- Node storage ----
+// ---- Node store ----
 
-bdd_node* bddpp_manager::allocate_node() {
-    pool& p = *pool_;
-    bdd_node* n;
-    if (p.free_list) {
-        n = p.free_list;
-        p.free_list = n->next_;
+void bddpp_manager::add_chunk() {
+    if (chunks_.size() >= bdd_detail::max_chunks)
+        bdd_detail::out_of_nodes("more than 2^31 nodes");
+    void* p = bdd_detail::map_memory(bdd_detail::chunk_bytes, bdd_detail::chunk_bytes);
+    if (!p)
+        bdd_detail::out_of_nodes("no memory for more nodes");
+    if (!chunks_.empty())
+        bdd_detail::prefer_large_pages(p, bdd_detail::chunk_bytes);
+    const auto first = static_cast<std::uint32_t>(chunks_.size() << bdd_detail::chunk_shift);
+    new (p) bdd_detail::chunk_header{this, first};
+    chunks_.push_back(static_cast<bdd_node*>(p));
+    bump_ = first + 1;
+    bump_end_ = first + bdd_detail::chunk_slots;
+    candidates_.resize(candidates_.size() + bdd_detail::chunk_slots / 64, 0);
+}
+
+std::uint32_t bddpp_manager::allocate_slot() {
+    std::uint32_t slot;
+    if (free_head_) {
+        slot = free_head_;
+        free_head_ = at(slot).next_;
+        // The next allocation's slot, anywhere in the store, loads meanwhile.
+        __builtin_prefetch(&at(free_head_), 1);
     } else {
-        if (p.used_in_last == pool::block_nodes) {
-            p.blocks.push_back(static_cast<bdd_node*>(
-                ::operator new(pool::block_nodes * sizeof(bdd_node), std::align_val_t(64))));
-            p.used_in_last = 0;
-        }
-        n = p.blocks.back() + p.used_in_last++;
+        if (bump_ == bump_end_)
+            add_chunk();
+        slot = bump_++;
     }
-    n = new (n) bdd_node();
-    n->manager_ = this;
-    n->pooled_ = 1;
+    new (&at(slot)) bdd_node(bdd_node::store_tag{});
+    return slot;
+}
+
+void bddpp_manager::free_slot(std::uint32_t slot) {
+    bdd_node& n = at(slot);
+    if (n.mark_id_ == bdd_detail::wide_mark_id)
+        wide_mark_ids_.erase(slot);
+    n.then_ = n.else_ = 0;
+    n.id_ = -3;
+    n.refs_ = 0;
+    n.mark_id_ = 0;
+    n.stamp_ = 0;
+    n.next_ = free_head_;
+    free_head_ = slot;
+}
+
+std::uint32_t bddpp_manager::slot_of(const bdd_node* n) const {
+    if (n->id_ == bdd_detail::boxed_id)
+        return n->boxed()->slot;
+    return bdd_detail::store_slot(n);
+}
+
+bdd_node* bddpp_manager::node_ptr(std::uint32_t slot) const {
+    if (slot == 0)
+        return nullptr;
+    bdd_node* n = &at(slot);
+    if (n->stamp_ & bdd_detail::boxed_flag) {
+        auto found = boxed_.find(slot);
+        if (found != boxed_.end())
+            return found->second;
+    }
     return n;
 }
 
-void bddpp_manager::release_node(bdd_node* n) {
-    // The global id is cleared so that computed results naming this slot no
-    // longer match.
-    n->global_id_ = 0;
-    n->id_ = -3;
-    n->then_ = n->else_ = nullptr;
-    n->next_ = pool_->free_list;
-    pool_->free_list = n;
+long bddpp_manager::global_id_of(std::uint32_t slot) const {
+    return node_ptr(slot)->global_id();
+}
+
+bool bddpp_manager::is_variable_slot(std::uint32_t slot) const {
+    const std::int32_t id = at(slot).id_;
+    return id >= 0 && id < var_count_ && var_nodes_[id] == &at(slot);
+}
+
+// The projection node of a new variable: x ? 1 : not 1.
+std::uint32_t bddpp_manager::variable_slot(long id) {
+    const std::uint32_t slot = allocate_slot();
+    bdd_node& n = at(slot);
+    n.stamp_ = static_cast<std::uint64_t>(next_global_id_++);
+    n.id_ = static_cast<std::int32_t>(id);
+    n.then_ = bdd_detail::one;
+    n.else_ = bdd_detail::zero;
+    table_insert(slot);
+    var_nodes_[id] = &n;
+    return slot;
+}
+
+void bddpp_manager::adopt(bdd_node* n, long id, int refs, int else_link, bdd_node* then_node,
+                          bdd_node* else_node) {
+    // The fields go to a slot of the store; children of other managers
+    // cannot be named by slot and read as none. No reference is taken on
+    // the children, which give theirs back when the node goes.
+    auto child = [&](bdd_node* c) {
+        return c && c->manager_ref() == this ? slot_of(c) << 1 : 0u;
+    };
+    const std::uint32_t slot = allocate_slot();
+    bdd_node& d = at(slot);
+    d.then_ = child(then_node);
+    d.else_ = child(else_node) | (else_link < 0 ? 1u : 0u);
+    d.id_ = static_cast<std::int32_t>(id);
+    d.refs_ = refs;
+    d.stamp_ = (static_cast<std::uint64_t>(n->boxed()->global_id) & bdd_detail::gid_mask) |
+               bdd_detail::boxed_flag;
+    n->boxed()->manager = this;
+    n->boxed()->slot = slot;
+    boxed_[slot] = n;
+}
+
+void bddpp_manager::abandon(bdd_node* n) {
+    // The owner deletes a node made by hand: it leaves the table and gives
+    // back its children's references, and results naming it are forgotten.
+    const std::uint32_t slot = n->boxed()->slot;
+    bdd_node& d = at(slot);
+    if (d.stamp_ & bdd_detail::listed_flag)
+        table_erase(slot);
+    if (d.id_ >= 0) {
+        for (edge c : {d.then_, d.else_}) {
+            const std::uint32_t s = bdd_detail::slot_of_edge(c);
+            if (s && --at(s).refs_ <= 0)
+                queue(s);
+        }
+    }
+    boxed_.erase(slot);
+    free_slot(slot);
+    forget_results();
+}
+
+void bddpp_manager::dispose_boxed(std::uint32_t slot, bool owned) {
+    auto found = boxed_.find(slot);
+    if (found == boxed_.end())
+        return;
+    bdd_node* n = found->second;
+    boxed_.erase(found);
+    bdd_node& d = at(slot);
+    bdd_node::box* b = n->boxed();
+    b->manager = nullptr;
+    if (owned) {
+        // Owned by the manager: deleted without touching its children.
+        b->id = -3;
+        delete n;
+        return;
+    }
+    // Left to its owner: the fields move into the box, the children do not.
+    b->id = d.id_;
+    b->refs = d.refs_;
+    b->else_link = bdd_detail::link_of(d.else_);
+    b->mark = (d.stamp_ & bdd_detail::mark_flag) ? 1 : 0;
+    b->mark_id = d.mark_id_;
+    b->then_node = b->else_node = nullptr;
+}
+
+void bddpp_manager::forget_results() {
+    if (++epoch_ == 0) {
+        std::memset(static_cast<void*>(cache_), 0, cache_count_ * sizeof(cache_entry));
+        epoch_ = 1;
+    }
 }
 
 // ---- Unique table ----
 
-std::size_t bddpp_manager::bucket_of(long id, const bdd_node* t, const bdd_node* e,
-                                     int else_link) const {
-    std::uint64_t h = static_cast<std::uint64_t>(id) * 0x9e3779b97f4a7c15ULL;
-    h ^= reinterpret_cast<std::uintptr_t>(t) * 0xc2b2ae3d27d4eb4fULL;
-    h ^= (reinterpret_cast<std::uintptr_t>(e) | (else_link < 0 ? 1u : 0u)) * 0x165667b19e3779f9ULL;
-    return mix(h) & (buckets_.size() - 1);
+std::size_t bddpp_manager::bucket_of(std::int32_t id, edge t, edge e) const {
+    std::uint64_t h = ((static_cast<std::uint64_t>(t) << 32) | e) * 0x9e3779b97f4a7c15ULL;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0xc2b2ae3d27d4eb4fULL;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h) & (bucket_count_ - 1);
 }
 
 void bddpp_manager::grow_table() {
-    std::vector<bdd_node*> old(buckets_.size() * 2, nullptr);
-    old.swap(buckets_);
-    for (bdd_node* head : old) {
-        for (bdd_node* n = head; n;) {
-            bdd_node* next = n->next_;
-            std::size_t b = bucket_of(n->id_, n->then_, n->else_, n->else_link_);
-            n->next_ = buckets_[b];
-            buckets_[b] = n;
-            n = next;
+    const std::size_t old_count = bucket_count_;
+    void* grown = bdd_detail::remap_memory(buckets_, old_count * sizeof(std::uint32_t),
+                                           2 * old_count * sizeof(std::uint32_t));
+    if (!grown)
+        bdd_detail::out_of_nodes("no memory for the node table");
+    buckets_ = static_cast<std::uint32_t*>(grown);
+    bucket_count_ = 2 * old_count;
+    bdd_detail::prefer_large_pages(buckets_, bucket_count_ * sizeof(std::uint32_t));
+    // Doubling splits each chain between its bucket and the one old_count
+    // further: the table is rebuilt in place.
+    for (std::size_t b = 0; b < old_count; ++b) {
+        std::uint32_t s = buckets_[b];
+        buckets_[b] = 0;
+        while (s) {
+            bdd_node& n = at(s);
+            const std::uint32_t next = n.next_;
+            const std::size_t to = bucket_of(n.id_, n.then_, n.else_);
+            n.next_ = buckets_[to];
+            buckets_[to] = s;
+            s = next;
         }
     }
-    // The computed table follows the unique table up to a million entries
-    // (32 MiB): past that, more entries cost more memory than they save work.
-    if (cache_.size() < buckets_.size() / 2 && cache_.size() < max_cache_entries)
-        cache_resize(std::min(buckets_.size() / 2, max_cache_entries));
+    if (cache_count_ < bucket_count_ / 2 && cache_count_ < max_cache_entries)
+        cache_resize(std::min(bucket_count_ / 2, max_cache_entries));
 }
 
-void bddpp_manager::table_insert(bdd_node* n) {
-    if (table_count_ >= buckets_.size())
+void bddpp_manager::table_insert(std::uint32_t slot) {
+    if (table_count_ >= bucket_count_)
         grow_table();
-    std::size_t b = bucket_of(n->id_, n->then_, n->else_, n->else_link_);
-    n->next_ = buckets_[b];
-    buckets_[b] = n;
+    bdd_node& n = at(slot);
+    const std::size_t b = bucket_of(n.id_, n.then_, n.else_);
+    n.next_ = buckets_[b];
+    n.stamp_ |= bdd_detail::listed_flag;
+    buckets_[b] = slot;
     ++table_count_;
 }
 
-bool bddpp_manager::table_erase(bdd_node* n) {
-    std::size_t b = bucket_of(n->id_, n->then_, n->else_, n->else_link_);
-    for (bdd_node** p = &buckets_[b]; *p; p = &(*p)->next_) {
-        if (*p == n) {
-            *p = n->next_;
-            n->next_ = nullptr;
+bool bddpp_manager::table_erase(std::uint32_t slot) {
+    bdd_node& n = at(slot);
+    if (!(n.stamp_ & bdd_detail::listed_flag))
+        return false;
+    for (std::uint32_t* link = &buckets_[bucket_of(n.id_, n.then_, n.else_)]; *link;
+         link = &at(*link).next_) {
+        if (*link == slot) {
+            *link = n.next_;
+            n.next_ = 0;
+            n.stamp_ &= ~bdd_detail::listed_flag;
             --table_count_;
             return true;
         }
@@ -154,60 +343,63 @@ bool bddpp_manager::table_erase(bdd_node* n) {
     return false;
 }
 
-bdd_node* bddpp_manager::find_or_make(std::int32_t id, bdd_node* t, bdd_node* e, int else_link) {
-    signed char link = static_cast<signed char>(else_link);
-    std::size_t b = bucket_of(id, t, e, else_link);
-    for (bdd_node* n = buckets_[b]; n; n = n->next_)
-        if (n->then_ == t && n->else_ == e && n->id_ == id && n->else_link_ == link)
-            return n;
-    bdd_node* n = allocate_node();
-    n->global_id_ = next_global_id_++;
-    n->id_ = id;
-    n->else_link_ = link;
-    n->then_ = t;
-    n->else_ = e;
-    ++t->refs_;
-    ++e->refs_;
-    if (table_count_ >= buckets_.size()) {
-        grow_table();
-        b = bucket_of(id, t, e, else_link);
+std::uint32_t bddpp_manager::find_or_make(std::int32_t id, edge t, edge e) {
+    std::size_t b = bucket_of(id, t, e);
+    for (std::uint32_t s = buckets_[b]; s;) {
+        const bdd_node& n = at(s);
+        if (n.then_ == t && n.else_ == e && n.id_ == id)
+            return s;
+        s = n.next_;
     }
-    n->next_ = buckets_[b];
-    buckets_[b] = n;
+    if (next_global_id_ > static_cast<long>(bdd_detail::gid_mask))
+        bdd_detail::out_of_nodes("global ids exhausted");
+    const std::uint32_t slot = allocate_slot();
+    bdd_node& n = at(slot);
+    n.then_ = t;
+    n.else_ = e;
+    n.id_ = id;
+    n.stamp_ = static_cast<std::uint64_t>(next_global_id_++) | bdd_detail::listed_flag;
+    ++at(bdd_detail::slot_of_edge(t)).refs_;
+    ++at(bdd_detail::slot_of_edge(e)).refs_;
+    if (table_count_ >= bucket_count_) {
+        grow_table();
+        b = bucket_of(id, t, e);
+    }
+    n.next_ = buckets_[b];
+    buckets_[b] = slot;
     ++table_count_;
-    n->queued_ = 1;
-    candidates_.push_back(n);
-    return n;
+    queue(slot);
+    return slot;
 }
 
 void bddpp_manager::Map_integrate(bdd_node* node) {
-    if (!node || node->id_ < 0)
+    if (!node || node->manager_ref() != this || node->id() < 0)
         return;
-    std::size_t b = bucket_of(node->id_, node->then_, node->else_, node->else_link_);
-    for (bdd_node** p = &buckets_[b]; *p; p = &(*p)->next_) {
-        bdd_node* old = *p;
-        if (old == node)
-            return;
-        if (*old == *node) {
+    const std::uint32_t slot = slot_of(node);
+    bdd_node& n = at(slot);
+    if (n.stamp_ & bdd_detail::listed_flag)
+        return;
+    for (std::uint32_t* link = &buckets_[bucket_of(n.id_, n.then_, n.else_)]; *link;
+         link = &at(*link).next_) {
+        bdd_node& old = at(*link);
+        if (old.then_ == n.then_ && old.else_ == n.else_ && old.id_ == n.id_) {
             // An equal key is replaced; the displaced node stays owned.
-            node->next_ = old->next_;
-            *p = node;
-            old->next_ = nullptr;
-            old->displaced_ = 1;
-            displaced_.push_back(old);
+            n.next_ = old.next_;
+            n.stamp_ |= bdd_detail::listed_flag;
+            *link = slot;
+            old.next_ = 0;
+            old.stamp_ = (old.stamp_ & ~bdd_detail::listed_flag) | bdd_detail::displaced_flag;
             return;
         }
     }
-    table_insert(node);
-    if (node->refs_ <= 0 && !node->queued_) {
-        node->queued_ = 1;
-        candidates_.push_back(node);
-    }
+    table_insert(slot);
+    if (n.refs_ <= 0)
+        queue(slot);
 }
 
 void bddpp_manager::Map_suppress(bdd_node* node) {
-    if (node && node->id_ >= 0)
-        table_erase(node);
+    if (node && node->manager_ref() == this && node->id() >= 0)
+        table_erase(slot_of(node));
 }
 
 bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int else_link,
@@ -230,7 +422,7 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
                       << std::flush;
         return nullptr;
     }
-    if (then_node->manager_ != this || else_node->manager_ != this) {
+    if (then_node->manager_ref() != this || else_node->manager_ref() != this) {
         diagnostics() << "Error in bddpp_manager::Find_or_create_bdd_node(): child of another "
                          "manager!\n"
                       << std::flush;
@@ -249,60 +441,72 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
                       << std::flush;
         return nullptr;
     }
-    return find_or_make(static_cast<std::int32_t>(id_of_index_[index]), then_node, else_node,
-                        r < 0 ? -1 : 1);
+    const std::uint32_t slot =
+        find_or_make(static_cast<std::int32_t>(id_of_index_[index]), slot_of(then_node) << 1,
+                     bdd_detail::edge_of(slot_of(else_node), r));
+    return node_ptr(slot);
 }
 
 // ---- Garbage collection ----
 
 void bddpp_manager::Bdd_gc() {
     // Only nodes created or released since the last collection can have
-    // lost their last reference: the rest of the table is not visited.
-    std::vector<bdd_node*> heap_dead;
+    // lost their last reference: the rest of the table is not visited. A
+    // freed node's children that lose their last reference go at once.
     bool freed = false;
-    while (!candidates_.empty()) {
-        bdd_node* n = candidates_.back();
-        candidates_.pop_back();
-        n->queued_ = 0;
-        if (n->refs_ > 0 || n->id_ < 0 || n->displaced_ || is_variable_node(n) || !table_erase(n))
+    for (std::size_t w = 0; w < candidates_.size(); ++w) {
+        std::uint64_t bits = candidates_[w];
+        if (!bits)
             continue;
-        for (bdd_node* child : {n->then_, n->else_}) {
-            if (--child->refs_ <= 0 && !child->queued_) {
-                child->queued_ = 1;
-                candidates_.push_back(child);
+        candidates_[w] = 0;
+        while (bits) {
+            const auto first = static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits));
+            bits &= bits - 1;
+            collect_stack_.push_back(first);
+            while (!collect_stack_.empty()) {
+                const std::uint32_t s = collect_stack_.back();
+                collect_stack_.pop_back();
+                bdd_node& n = at(s);
+                if (n.refs_ > 0 || n.id_ < 0 || (n.stamp_ & bdd_detail::displaced_flag) ||
+                    is_variable_slot(s) || !table_erase(s))
+                    continue;
+                for (edge c : {n.then_, n.else_}) {
+                    const std::uint32_t child = bdd_detail::slot_of_edge(c);
+                    if (child && --at(child).refs_ <= 0)
+                        collect_stack_.push_back(child);
+                }
+                freed = true;
+                if (n.stamp_ & bdd_detail::boxed_flag)
+                    dispose_boxed(s, true);
+                free_slot(s);
             }
         }
-        freed = true;
-        if (n->pooled_) {
-            release_node(n);
-        } else {
-            // Deleted once the list is done, as the list may still name it.
-            n->id_ = -3;
-            heap_dead.push_back(n);
-        }
     }
-    for (bdd_node* n : heap_dead) {
-        n->then_ = n->else_ = nullptr;
-        delete n;
-    }
-    // Results written before now are checked before use from here on. One
-    // that names a freed heap node cannot be checked safely, so they are all
-    // forgotten in that rare case, and when the stamps' count wraps.
-    if (freed && ((++cache_epoch_ & bdd_detail::epoch_mask) == 0 || !heap_dead.empty()))
-        std::fill(cache_.begin(), cache_.end(), cache_entry{});
+    // Results written before now may name freed slots.
+    if (freed)
+        forget_results();
     ++gc_count_;
 }
 
 // ---- Statistics ----
 
 std::vector<bdd_node*> bddpp_manager::table_nodes() const {
+    // Each key is worked out once, then sorted with its node.
+    using keyed = std::pair<decltype(key_of(nullptr)), bdd_node*>;
+    std::vector<keyed> entries;
+    entries.reserve(table_count_);
+    for (std::size_t b = 0; b < bucket_count_; ++b) {
+        for (std::uint32_t s = buckets_[b]; s; s = at(s).next_) {
+            bdd_node* n = node_ptr(s);
+            entries.emplace_back(key_of(n), n);
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const keyed& a, const keyed& b) { return a.first < b.first; });
     std::vector<bdd_node*> nodes;
-    nodes.reserve(table_count_);
-    for (bdd_node* head : buckets_)
-        for (bdd_node* n = head; n; n = n->next_)
-            nodes.push_back(n);
-    std::sort(nodes.begin(), nodes.end(),
-              [](const bdd_node* a, const bdd_node* b) { return key_of(a) < key_of(b); });
+    nodes.reserve(entries.size());
+    for (const keyed& e : entries)
+        nodes.push_back(e.second);
     return nodes;
 }
 
@@ -330,14 +534,15 @@ void bddpp_manager::Bdd_stats(std::ostream& os) {
     for (bdd_node* n : nodes) {
         // The decomposition shows the exact key fields, which the packed
         // signature loses once a global id needs more than 20 bits.
-        os << n->global_id_ << ": " << n->signature() << " = " << n->id_ << " "
-           << n->then_->global_id_ << " " << n->else_->global_id_ << " "
-           << (n->else_link_ > 0 ? "normal" : "inverse") << " (" << n->refs_ << ")\n";
+        const int refs = n->refs();
+        os << n->global_id() << ": " << n->signature() << " = " << n->id() << " "
+           << n->then_node()->global_id() << " " << n->else_node()->global_id() << " "
+           << (n->else_link() > 0 ? "normal" : "inverse") << " (" << refs << ")\n";
         Print_bdd_global_structure_loc(os, 0, n);
         os << String(43, '-') << "\n";
-        if (n->refs_ <= 0)
+        if (refs <= 0)
             ++useless;
-        references += n->refs_;
+        references += refs;
     }
     os << "Finaly:\n";
     os << "Map Nodes number: " << nodes.size() << " --> useless: " << useless << "\n";
@@ -395,6 +600,10 @@ void bddpp_manager::Bdd_var_reorder() {
     diagnostics() << "bddpp_manager::Bdd_var_reorder(void) A FAIRE\n" << std::flush;
 }
 
+bddpp_manager::edge bddpp_manager::edge_of_handle(const bdd& f) const {
+    return bdd_detail::edge_of(slot_of(f.node()), f.link_type());
+}
+
 bdd bddpp_manager::handle(edge e) {
-    return bdd(this, bdd_detail::link_of(e), bdd_detail::node_of(e));
+    return bdd(this, bdd_detail::link_of(e), node_ptr(bdd_detail::slot_of_edge(e)));
 }

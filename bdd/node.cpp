@@ -4,6 +4,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/detail/fatal.h"
+#include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
 namespace bdd_detail {
@@ -15,37 +16,165 @@ void fatal_exit() {
 
 } // namespace bdd_detail
 
-bdd_node::bdd_node() {
-    global_id_ = 0;
-    id_ = -3;
-}
+using bdd_detail::boxed_id;
+
+// ---- Nodes made by hand ----
+
+bdd_node::bdd_node() : id_(boxed_id), stamp_(reinterpret_cast<std::uintptr_t>(new box)) {}
 
 bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, int else_link,
                    bdd_node* then_node, bdd_node* else_node)
-    : then_(then_node), else_(else_node), manager_(manager), global_id_(global_id),
-      id_(static_cast<std::int32_t>(id)), refs_(refs),
-      else_link_(static_cast<signed char>(else_link < 0 ? -1 : 1)) {
+    : id_(boxed_id) {
     if (id >= 0) {
         // Refuses children without a global id, as the key needs them.
         (void)bdd_node_signature(id, else_link, then_node, else_node);
-        if (manager)
-            manager->Map_integrate(this);
     }
+    box* b = new box;
+    stamp_ = reinterpret_cast<std::uintptr_t>(b);
+    b->global_id = global_id;
+    if (!manager) {
+        b->id = id;
+        b->refs = refs;
+        b->else_link = else_link < 0 ? -1 : 1;
+        b->then_node = then_node;
+        b->else_node = else_node;
+        return;
+    }
+    manager->adopt(this, id, refs, else_link, then_node, else_node);
+    if (id >= 0)
+        manager->Map_integrate(this);
 }
 
 bdd_node::~bdd_node() {
-    if (id_ >= 0) {
-        if (then_)
-            release(then_);
-        if (else_)
-            release(else_);
+    if (id_ != boxed_id)
+        return;
+    box* b = boxed();
+    if (b->manager) {
+        b->manager->abandon(this);
+    } else if (b->id >= 0) {
+        if (b->then_node)
+            release(b->then_node);
+        if (b->else_node)
+            release(b->else_node);
+    }
+    delete b;
+}
+
+// ---- Fields ----
+
+bdd_node* bdd_node::fields() const {
+    if (id_ != boxed_id)
+        return const_cast<bdd_node*>(this);
+    const box* b = boxed();
+    return b->manager ? &b->manager->at(b->slot) : nullptr;
+}
+
+bddpp_manager* bdd_node::manager_ref() const {
+    if (id_ == boxed_id)
+        return boxed()->manager;
+    return bdd_detail::header_of(this)->manager;
+}
+
+long bdd_node::id() const {
+    const bdd_node* d = fields();
+    return d ? d->id_ : boxed()->id;
+}
+
+long bdd_node::global_id() const {
+    if (id_ == boxed_id)
+        return boxed()->global_id;
+    return static_cast<long>(stamp_ & bdd_detail::gid_mask);
+}
+
+int bdd_node::refs() const {
+    const bdd_node* d = fields();
+    return d ? d->refs_ : boxed()->refs;
+}
+
+int bdd_node::else_link() const {
+    const bdd_node* d = fields();
+    if (!d)
+        return boxed()->else_link;
+    return bdd_detail::link_of(d->else_);
+}
+
+bdd_node* bdd_node::then_node() const {
+    const bdd_node* d = fields();
+    if (!d)
+        return boxed()->then_node;
+    return manager_ref()->node_ptr(bdd_detail::slot_of_edge(d->then_));
+}
+
+bdd_node* bdd_node::else_node() const {
+    const bdd_node* d = fields();
+    if (!d)
+        return boxed()->else_node;
+    return manager_ref()->node_ptr(bdd_detail::slot_of_edge(d->else_));
+}
+
+int bdd_node::mark() const {
+    const bdd_node* d = fields();
+    if (!d)
+        return boxed()->mark;
+    return (d->stamp_ & bdd_detail::mark_flag) ? 1 : 0;
+}
+
+void bdd_node::set_mark(int mark) {
+    bdd_node* d = fields();
+    if (!d)
+        boxed()->mark = mark != 0 ? 1 : 0;
+    else if (mark != 0)
+        d->stamp_ |= bdd_detail::mark_flag;
+    else
+        d->stamp_ &= ~bdd_detail::mark_flag;
+}
+
+long bdd_node::mark_id() const {
+    const bdd_node* d = fields();
+    if (!d)
+        return boxed()->mark_id;
+    if (d->mark_id_ != bdd_detail::wide_mark_id)
+        return d->mark_id_;
+    bddpp_manager* m = manager_ref();
+    auto found = m->wide_mark_ids_.find(m->slot_of(this));
+    return found == m->wide_mark_ids_.end() ? 0 : found->second;
+}
+
+void bdd_node::set_mark_id(long mark_id) {
+    bdd_node* d = fields();
+    if (!d) {
+        boxed()->mark_id = mark_id;
+        return;
+    }
+    bddpp_manager* m = manager_ref();
+    const std::uint32_t slot = m->slot_of(this);
+    if (mark_id > INT32_MIN && mark_id <= INT32_MAX) {
+        if (d->mark_id_ == bdd_detail::wide_mark_id)
+            m->wide_mark_ids_.erase(slot);
+        d->mark_id_ = static_cast<std::int32_t>(mark_id);
+    } else {
+        d->mark_id_ = bdd_detail::wide_mark_id;
+        m->wide_mark_ids_[slot] = mark_id;
     }
 }
 
+void bdd_node::inc_refs() {
+    bdd_node* d = fields();
+    if (d)
+        ++d->refs_;
+    else
+        ++boxed()->refs;
+}
+
 void bdd_node::release(bdd_node* n) {
-    if (--n->refs_ <= 0 && !n->queued_ && n->manager_) {
-        n->queued_ = 1;
-        n->manager_->candidates_.push_back(n);
+    bdd_node* d = n->fields();
+    if (!d) {
+        --n->boxed()->refs;
+        return;
+    }
+    if (--d->refs_ <= 0) {
+        bddpp_manager* m = n->manager_ref();
+        m->queue(m->slot_of(n));
     }
 }
 
@@ -54,22 +183,25 @@ void bdd_node::dec_refs() {
 }
 
 bool bdd_node::operator==(const bdd_node& other) const {
-    return id_ == other.id_ && else_link_ == other.else_link_ && then_ == other.then_ &&
-           else_ == other.else_;
+    return id() == other.id() && else_link() == other.else_link() &&
+           then_node() == other.then_node() && else_node() == other.else_node();
 }
 
 long bdd_node::index() const {
-    if (!manager_)
+    bddpp_manager* m = manager_ref();
+    if (!m)
         return -3;
-    if (id_ < 0)
-        return id_;
-    return manager_->index_of_id(id_);
+    const long i = id();
+    if (i < 0)
+        return i;
+    return m->index_of_id(i);
 }
 
 std::int64_t bdd_node::signature() const {
-    if (id_ < 0)
-        return id_;
-    return bdd_node_signature(id_, else_link_, then_, else_);
+    const long i = id();
+    if (i < 0)
+        return i;
+    return bdd_node_signature(i, else_link(), then_node(), else_node());
 }
 
 std::set<long> bdd_node::support() const {
@@ -79,13 +211,13 @@ std::set<long> bdd_node::support() const {
     while (!todo.empty()) {
         const bdd_node* n = todo.back();
         todo.pop_back();
-        if (n->id_ < 0 || !seen.insert(n).second)
+        if (n->id() < 0 || !seen.insert(n).second)
             continue;
-        ids.insert(n->id_);
-        if (n->then_)
-            todo.push_back(n->then_);
-        if (n->else_)
-            todo.push_back(n->else_);
+        ids.insert(n->id());
+        if (bdd_node* t = n->then_node())
+            todo.push_back(t);
+        if (bdd_node* e = n->else_node())
+            todo.push_back(e);
     }
     return ids;
 }
@@ -118,12 +250,12 @@ std::int64_t bdd_node_signature(long id, int else_link, bdd_node* then_node, bdd
 bdd::bdd(bddpp_manager* manager, int link, bdd_node* node)
     : manager_(manager), link_(link), node_(node) {
     if (node_)
-        ++node_->refs_;
+        node_->inc_refs();
 }
 
 bdd::bdd(const bdd& other) : manager_(other.manager_), link_(other.link_), node_(other.node_) {
     if (node_)
-        ++node_->refs_;
+        node_->inc_refs();
 }
 
 bdd::bdd(bdd&& other) noexcept : manager_(other.manager_), link_(other.link_), node_(other.node_) {
@@ -142,7 +274,7 @@ bdd& bdd::operator=(const bdd& other) {
     link_ = other.link_;
     if (node_ != other.node_) {
         if (other.node_)
-            ++other.node_->refs_;
+            other.node_->inc_refs();
         if (node_)
             bdd_node::release(node_);
         node_ = other.node_;

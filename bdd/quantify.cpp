@@ -11,25 +11,24 @@
 #include "util/diagnostics.h"
 
 using bdd_detail::edge;
-using bdd_detail::edge_of;
-using bdd_detail::node_of;
+using bdd_detail::slot_of_edge;
 
 // ---- Cofactors ----
 
 bdd bddpp_manager::Bdd_then(const bdd& f) {
-    if (!owns(f) || f.node()->id_ < 0) {
+    if (!owns(f) || f.node()->id() < 0) {
         diagnostics() << "ERROR in Bdd_then(): calling with a tautologic function!\n";
         bdd_detail::fatal_exit();
     }
-    return bdd(this, f.link_type(), f.node()->then_);
+    return bdd(this, f.link_type(), f.node()->then_node());
 }
 
 bdd bddpp_manager::Bdd_else(const bdd& f) {
-    if (!owns(f) || f.node()->id_ < 0) {
+    if (!owns(f) || f.node()->id() < 0) {
         diagnostics() << "ERROR in Bdd_else(): calling with a tautologic function!\n";
         bdd_detail::fatal_exit();
     }
-    return bdd(this, f.link_type() * f.node()->else_link_, f.node()->else_);
+    return bdd(this, f.link_type() * f.node()->else_link(), f.node()->else_node());
 }
 
 // ---- Misuse of the walking operations ----
@@ -39,7 +38,7 @@ void bddpp_manager::check_operand(const bdd& f, const char* operation) {
         diagnostics() << "ERROR: call bddpp_manager::" << operation << "() with null reference\n";
         bdd_detail::fatal_exit();
     }
-    if (f.manager_ref() != this || f.node()->manager_ != this) {
+    if (f.manager_ref() != this || f.node()->manager_ref() != this) {
         diagnostics() << "ERROR: call bddpp_manager::" << operation
                       << "() with a bdd of another manager\n";
         bdd_detail::fatal_exit();
@@ -50,12 +49,12 @@ void bddpp_manager::check_operand(const bdd& f, const char* operation) {
 
 int bddpp_manager::Bdd_is_cube(const bdd& f) {
     check_operand(f, "Bdd_is_cube");
-    edge e = edge_of(f.node(), f.link_type());
-    const edge zero = edge_of(terminal_, -1);
-    while (node_of(e) != terminal_) {
-        bdd_node* n = node_of(e);
-        edge t = edge_of(n->then_, 1) ^ (e & 1);
-        edge el = edge_of(n->else_, n->else_link_) ^ (e & 1);
+    edge e = edge_of_handle(f);
+    const edge zero = bdd_detail::zero;
+    while (slot_of_edge(e) != bdd_detail::terminal_slot) {
+        const bdd_node& n = at(slot_of_edge(e));
+        edge t = n.then_ ^ (e & 1);
+        edge el = n.else_ ^ (e & 1);
         if (t == zero)
             e = el;
         else if (el == zero)
@@ -75,7 +74,7 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, int* values) {
                       << std::flush;
         return;
     }
-    if (n->manager_ != this) {
+    if (n->manager_ref() != this) {
         diagnostics() << "ERROR: call bddpp_manager::Bdd_node_to_literals() with a bdd of "
                          "another manager\n";
         bdd_detail::fatal_exit();
@@ -89,30 +88,32 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, int* values) {
         return;
     }
     while (n != terminal_) {
-        long index = level(n);
-        if (n->then_ == terminal_ && n->else_ == terminal_) {
+        long index = n->index();
+        bdd_node* t = n->then_node();
+        bdd_node* e = n->else_node();
+        if (t == terminal_ && e == terminal_) {
             values[index] = link == 1 ? 1 : 0;
             return;
         }
-        if (n->then_ == terminal_) {
+        if (t == terminal_) {
             if (link != -1)
                 diagnostics() << "Warning 1: Bddpp_manager::Bdd_node_to_literals() not used with "
                                  "a cube ...\n"
                               << std::flush;
             values[index] = 0;
-            link *= n->else_link_;
-            n = n->else_;
+            link *= n->else_link();
+            n = e;
         } else {
-            if (n->else_ != terminal_)
+            if (e != terminal_)
                 diagnostics() << "Warning 2: Bddpp_manager::Bdd_node_to_literals() not used with "
                                  "a cube ...\n"
                               << std::flush;
-            else if (link * n->else_link_ != -1)
+            else if (link * n->else_link() != -1)
                 diagnostics() << "Warning 3: Bddpp_manager::Bdd_node_to_literals() not used with "
                                  "a cube ...\n"
                               << std::flush;
             values[index] = 1;
-            n = n->then_;
+            n = t;
         }
     }
 }
@@ -123,23 +124,27 @@ void bddpp_manager::Bdd_to_literals(const bdd& c, int* values) {
 
 // ---- Restriction ----
 
-bddpp_manager::edge bddpp_manager::restrict_rec(bdd_node* n, const int* values, memo& done) {
-    if (n == terminal_)
-        return edge_of(terminal_, 1);
-    edge key = edge_of(n, 1);
+bddpp_manager::edge bddpp_manager::restrict_rec(std::uint32_t slot, const int* values,
+                                                memo& done) {
+    if (slot == bdd_detail::terminal_slot)
+        return bdd_detail::one;
+    edge key = slot << 1;
     auto found = done.results.find(key);
     if (found != done.results.end())
         return found->second;
-    const int value = values[level(n)];
+    const bdd_node& n = at(slot);
+    const edge then_edge = n.then_, else_edge = n.else_;
+    const std::int32_t id = n.id_;
+    const int value = values[level(slot)];
     edge r;
     if (value == 1) {
-        r = restrict_rec(n->then_, values, done);
+        r = restrict_rec(slot_of_edge(then_edge), values, done);
     } else if (value == 0) {
-        r = restrict_rec(n->else_, values, done) ^ (n->else_link_ < 0 ? 1 : 0);
+        r = restrict_rec(slot_of_edge(else_edge), values, done) ^ (else_edge & 1);
     } else {
-        edge t = restrict_rec(n->then_, values, done);
-        edge e = restrict_rec(n->else_, values, done) ^ (n->else_link_ < 0 ? 1 : 0);
-        r = t == e ? t : make_edge(n->id_, t, e);
+        edge t = restrict_rec(slot_of_edge(then_edge), values, done);
+        edge e = restrict_rec(slot_of_edge(else_edge), values, done) ^ (else_edge & 1);
+        r = t == e ? t : make_edge(id, t, e);
     }
     done.results.emplace(key, r);
     return r;
@@ -161,7 +166,7 @@ bdd bddpp_manager::Bdd_cube_reduce(const bdd& f, const bdd& c) {
     std::vector<int> values(var_count_ + 1, 2);
     Bdd_to_literals(c, values.data());
     memo done;
-    edge r = restrict_rec(f.node(), values.data(), done);
+    edge r = restrict_rec(slot_of(f.node()), values.data(), done);
     return handle(r ^ (f.link_type() < 0 ? 1 : 0));
 }
 
@@ -182,19 +187,20 @@ bdd bddpp_manager::Bdd_forall(const bdd& f, const bdd& v) {
 }
 
 bddpp_manager::edge bddpp_manager::keep_first_rec(edge f, long k, memo& done) {
-    bdd_node* n = node_of(f);
-    if (n == terminal_)
+    const std::uint32_t slot = slot_of_edge(f);
+    if (slot == bdd_detail::terminal_slot)
         return f;
-    const long index = level(n);
+    const long index = level(slot);
     if (index >= k)
-        return edge_of(terminal_, 1);
+        return bdd_detail::one;
     auto found = done.results.find(f);
     if (found != done.results.end())
         return found->second;
-    bdd t = handle(keep_first_rec(edge_of(n->then_, 1) ^ (f & 1), k, done));
-    bdd e = handle(keep_first_rec(edge_of(n->else_, n->else_link_) ^ (f & 1), k, done));
+    const edge then_edge = at(slot).then_ ^ (f & 1), else_edge = at(slot).else_ ^ (f & 1);
+    bdd t = handle(keep_first_rec(then_edge, k, done));
+    bdd e = handle(keep_first_rec(else_edge, k, done));
     bdd r = Bdd_ite(1, index, t, e);
-    edge result = edge_of(r.node(), r.link_type());
+    edge result = edge_of_handle(r);
     done.results.emplace(f, result);
     return result;
 }
@@ -202,7 +208,7 @@ bddpp_manager::edge bddpp_manager::keep_first_rec(edge f, long k, memo& done) {
 bdd bddpp_manager::Bdd_keep_first_variables(const bdd& f, long k) {
     check_operand(f, "Bdd_keep_first_variables");
     memo done;
-    return handle(keep_first_rec(edge_of(f.node(), f.link_type()), k, done));
+    return handle(keep_first_rec(edge_of_handle(f), k, done));
 }
 
 bdd bddpp_manager::Bdd_eval(const bdd& f, int* values) {
@@ -210,7 +216,7 @@ bdd bddpp_manager::Bdd_eval(const bdd& f, int* values) {
     if (!values)
         return f;
     memo done;
-    edge r = restrict_rec(f.node(), values, done);
+    edge r = restrict_rec(slot_of(f.node()), values, done);
     return handle(r ^ (f.link_type() < 0 ? 1 : 0));
 }
 
@@ -218,50 +224,53 @@ int bddpp_manager::Bdd_eval_for_literal(const bdd& f, int* values) {
     check_operand(f, "Bdd_eval_for_literal");
     // Free variables make the walk branch: each node's value is kept so that
     // shared nodes are evaluated once.
-    std::unordered_map<bdd_node*, int> known;
-    std::function<int(bdd_node*)> value_of = [&](bdd_node* n) -> int {
-        if (n == terminal_)
+    std::unordered_map<std::uint32_t, int> known;
+    std::function<int(std::uint32_t)> value_of = [&](std::uint32_t slot) -> int {
+        if (slot == bdd_detail::terminal_slot)
             return 1;
-        if (n->id_ < 0 || n->id_ >= var_count_) {
+        const bdd_node& n = at(slot);
+        if (!slot || n.id_ < 0 || n.id_ >= var_count_) {
             diagnostics() << "error in bddpp_manager::Bdd_eval(): unknown bdd type ...\n";
             bdd_detail::fatal_exit();
         }
-        auto found = known.find(n);
+        auto found = known.find(slot);
         if (found != known.end())
             return found->second;
-        auto flip = [](int v, int link) { return link < 0 && v != 2 ? 1 - v : v; };
-        const int entry = values[level(n)];
+        auto flip = [](int v, edge e) { return (e & 1) && v != 2 ? 1 - v : v; };
+        const edge then_edge = n.then_, else_edge = n.else_;
+        const int entry = values[level(slot)];
         int result;
         if (entry == 1) {
-            result = value_of(n->then_);
+            result = value_of(slot_of_edge(then_edge));
         } else if (entry != 2) {
-            result = flip(value_of(n->else_), n->else_link_);
+            result = flip(value_of(slot_of_edge(else_edge)), else_edge);
         } else {
-            int t = value_of(n->then_);
-            int e = flip(value_of(n->else_), n->else_link_);
+            int t = value_of(slot_of_edge(then_edge));
+            int e = flip(value_of(slot_of_edge(else_edge)), else_edge);
             result = t == e ? t : 2;
         }
-        known.emplace(n, result);
+        known.emplace(slot, result);
         return result;
     };
-    int v = value_of(f.node());
+    int v = value_of(slot_of(f.node()));
     return f.link_type() < 0 && v != 2 ? 1 - v : v;
 }
 
 // ---- Substitution ----
 
 bddpp_manager::edge bddpp_manager::compose_rec(edge f, long index, const bdd& g, memo& done) {
-    bdd_node* n = node_of(f);
-    if (n == terminal_)
+    const std::uint32_t slot = slot_of_edge(f);
+    if (slot == bdd_detail::terminal_slot)
         return f;
     auto found = done.results.find(f);
     if (found != done.results.end())
         return found->second;
-    bdd t = handle(compose_rec(edge_of(n->then_, 1) ^ (f & 1), index, g, done));
-    bdd e = handle(compose_rec(edge_of(n->else_, n->else_link_) ^ (f & 1), index, g, done));
-    const long top = level(n);
+    const edge then_edge = at(slot).then_ ^ (f & 1), else_edge = at(slot).else_ ^ (f & 1);
+    bdd t = handle(compose_rec(then_edge, index, g, done));
+    bdd e = handle(compose_rec(else_edge, index, g, done));
+    const long top = level(slot);
     bdd r = top == index ? Bdd_ite(g, t, e) : Bdd_ite(1, top, t, e);
-    edge result = edge_of(r.node(), r.link_type());
+    edge result = edge_of_handle(r);
     done.results.emplace(f, result);
     return result;
 }
@@ -271,7 +280,7 @@ bdd bddpp_manager::Bdd_compose_loc(const bdd& f, const bdd& v, const bdd& g) {
     check_operand(v, "Bdd_compose_loc");
     check_operand(g, "Bdd_compose_loc");
     memo done;
-    return handle(compose_rec(edge_of(f.node(), f.link_type()), Bdd_if_index(v), g, done));
+    return handle(compose_rec(edge_of_handle(f), Bdd_if_index(v), g, done));
 }
 
 bdd bddpp_manager::Bdd_compose(const bdd& f, const bdd& v, const bdd& g) {
@@ -285,17 +294,18 @@ bdd bddpp_manager::Bdd_compose(const bdd& f, const bdd& v, const bdd& g) {
 }
 
 bddpp_manager::edge bddpp_manager::replace_rec(edge f, long* new_index, memo& done) {
-    bdd_node* n = node_of(f);
-    if (n == terminal_)
+    const std::uint32_t slot = slot_of_edge(f);
+    if (slot == bdd_detail::terminal_slot)
         return f;
     auto found = done.results.find(f);
     if (found != done.results.end())
         return found->second;
-    bdd x = Bdd_var_by_index(new_index[level(n)]);
-    bdd t = handle(replace_rec(edge_of(n->then_, 1) ^ (f & 1), new_index, done));
-    bdd e = handle(replace_rec(edge_of(n->else_, n->else_link_) ^ (f & 1), new_index, done));
+    bdd x = Bdd_var_by_index(new_index[level(slot)]);
+    const edge then_edge = at(slot).then_ ^ (f & 1), else_edge = at(slot).else_ ^ (f & 1);
+    bdd t = handle(replace_rec(then_edge, new_index, done));
+    bdd e = handle(replace_rec(else_edge, new_index, done));
     bdd r = Bdd_ite(x, t, e);
-    edge result = edge_of(r.node(), r.link_type());
+    edge result = edge_of_handle(r);
     done.results.emplace(f, result);
     return result;
 }
@@ -305,7 +315,7 @@ bdd bddpp_manager::Bdd_replace_vars(const bdd& f, long* new_index) {
     if (!new_index)
         return f;
     memo done;
-    return handle(replace_rec(edge_of(f.node(), f.link_type()), new_index, done));
+    return handle(replace_rec(edge_of_handle(f), new_index, done));
 }
 
 bdd bddpp_manager::Bdd_swap_vars(const bdd&, const bdd&, const bdd&) {
@@ -490,23 +500,25 @@ bool bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values) {
         diagnostics() << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference\n";
         bdd_detail::fatal_exit();
     }
-    if (n->manager_ != this) {
+    if (n->manager_ref() != this) {
         diagnostics() << "ERROR: call bddpp_manager::Bdd_OneSat() with a bdd of another "
                          "manager\n";
         bdd_detail::fatal_exit();
     }
     // A non-terminal node never stands for a constant, so the then side
     // fails only at the terminal: the walk is one path long.
-    while (n != terminal_) {
-        const long index = level(n);
+    std::uint32_t slot = slot_of(n);
+    while (slot != bdd_detail::terminal_slot) {
+        const bdd_node& d = at(slot);
+        const long index = level(slot);
         values[index] = 1;
-        if (n->then_ != terminal_ || link == 1) {
-            n = n->then_;
+        if (slot_of_edge(d.then_) != bdd_detail::terminal_slot || link == 1) {
+            slot = slot_of_edge(d.then_);
             continue;
         }
         values[index] = 0;
-        link *= n->else_link_;
-        n = n->else_;
+        link *= bdd_detail::link_of(d.else_);
+        slot = slot_of_edge(d.else_);
     }
     return link == 1;
 }

@@ -21,15 +21,7 @@ void bddpp_manager::grow_variables() {
 bdd_node* bddpp_manager::new_variable_node(long id, const String& name) {
     names_[id] = name;
     name_index_[name] = id;
-    bdd_node* n = allocate_node();
-    n->global_id_ = next_global_id_++;
-    n->id_ = static_cast<std::int32_t>(id);
-    n->else_link_ = -1;
-    n->then_ = terminal_;
-    n->else_ = terminal_;
-    table_insert(n);
-    var_nodes_[id] = n;
-    return n;
+    return &at(variable_slot(id));
 }
 
 bdd_node* bddpp_manager::New_node_var_last(const String& name) {
@@ -166,7 +158,8 @@ long bddpp_manager::Bdd_if_id(const bdd& f) {
                       << std::flush;
         return -3;
     }
-    return f.node()->id_ < 0 ? -1 : f.node()->id_;
+    const long id = f.node()->id();
+    return id < 0 ? -1 : id;
 }
 
 long bddpp_manager::Id_var_by_bdd(const bdd& f) {
@@ -180,7 +173,8 @@ long bddpp_manager::Bdd_if_index(const bdd& f) {
                       << std::flush;
         return -3;
     }
-    return f.node()->id_ < 0 ? -1 : index_of_id(f.node()->id_);
+    const long id = f.node()->id();
+    return id < 0 ? -1 : index_of_id(id);
 }
 
 long bddpp_manager::Index_var_by_bdd(const bdd& f) {
@@ -221,7 +215,7 @@ String bddpp_manager::Name_var_by_index(long index) {
 String bddpp_manager::Name_var_by_bdd(const bdd& f) {
     if (owns(f) && f.node() == terminal_)
         return f.link_type() == 1 ? "1" : "0";
-    long id = owns(f) ? f.node()->id_ : -3;
+    long id = owns(f) ? f.node()->id() : -3;
     if (id < 0 || id >= var_count_) {
         diagnostics() << "error in bddpp_manager::Name_var_by_bdd()\n"
                       << "bdd defined by: " << f << ", is not correct ...\n"
@@ -232,15 +226,17 @@ String bddpp_manager::Name_var_by_bdd(const bdd& f) {
 }
 
 bool bddpp_manager::Bdd_is_var(const bdd& f) {
-    bdd_node* n = f.node();
-    return owns(f) && n != terminal_ && n->then_ == terminal_ && n->else_ == terminal_ &&
-           n->else_link_ == -1 && f.link_type() == 1;
+    if (!owns(f) || f.node() == terminal_ || f.link_type() != 1)
+        return false;
+    const bdd_node& n = at(slot_of(f.node()));
+    return n.then_ == bdd_detail::one && n.else_ == bdd_detail::zero;
 }
 
 bool bddpp_manager::Bdd_is_negvar(const bdd& f) {
-    bdd_node* n = f.node();
-    return owns(f) && n != terminal_ && n->then_ == terminal_ && n->else_ == terminal_ &&
-           n->else_link_ == -1 && f.link_type() == -1;
+    if (!owns(f) || f.node() == terminal_ || f.link_type() != -1)
+        return false;
+    const bdd_node& n = at(slot_of(f.node()));
+    return n.then_ == bdd_detail::one && n.else_ == bdd_detail::zero;
 }
 
 // ---- Renaming ----

@@ -11,16 +11,29 @@
 // to the callers' numbering walks, so each node is seen once.
 
 void bddpp_manager::support_ids(bdd_node* root, std::vector<long>& ids) {
-    std::unordered_set<bdd_node*> seen;
-    std::vector<bdd_node*> todo{root};
+    if (!root)
+        return;
+    bddpp_manager* owner = root->manager_ref();
+    if (owner != this) {
+        if (owner) {
+            owner->support_ids(root, ids);
+        } else {
+            std::set<long> own = root->support();
+            ids.insert(ids.end(), own.begin(), own.end());
+        }
+        return;
+    }
+    std::unordered_set<std::uint32_t> seen;
+    std::vector<std::uint32_t> todo{slot_of(root)};
     while (!todo.empty()) {
-        bdd_node* n = todo.back();
+        const std::uint32_t s = todo.back();
         todo.pop_back();
-        if (!n || n->id_ < 0 || !seen.insert(n).second)
+        const bdd_node& n = at(s);
+        if (!s || n.id_ < 0 || !seen.insert(s).second)
             continue;
-        ids.push_back(n->id_);
-        todo.push_back(n->then_);
-        todo.push_back(n->else_);
+        ids.push_back(n.id_);
+        todo.push_back(bdd_detail::slot_of_edge(n.then_));
+        todo.push_back(bdd_detail::slot_of_edge(n.else_));
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -57,29 +70,31 @@ void bddpp_manager::Present_variables(const bdd& f, int* present) {
 }
 
 int bddpp_manager::Bdd_node_depends_on(bdd_node* f, bdd_node* v) {
-    if (!f || !v || f->manager_ != this || v->manager_ != this) {
+    if (!f || !v || f->manager_ref() != this || v->manager_ref() != this) {
         diagnostics() << "Error in bddpp_manager::Bdd_node_depends_on():  bad Bdd manager or "
                          "bdd(s) not initialized!\n"
                       << std::flush;
         return 0;
     }
-    if (v->id_ < 0 || v->id_ >= var_count_ || f->id_ < 0)
+    const long vid = v->id();
+    if (vid < 0 || vid >= var_count_ || f->id() < 0)
         return 0;
     // Below the variable's level it can no longer appear.
-    const long target = level(v);
-    std::unordered_set<bdd_node*> seen;
-    std::vector<bdd_node*> todo{f};
+    const long target = index_of_id_[vid];
+    std::unordered_set<std::uint32_t> seen;
+    std::vector<std::uint32_t> todo{slot_of(f)};
     while (!todo.empty()) {
-        bdd_node* n = todo.back();
+        const std::uint32_t s = todo.back();
         todo.pop_back();
-        if (n->id_ < 0 || n->id_ >= var_count_)
+        const bdd_node& n = at(s);
+        if (!s || n.id_ < 0 || n.id_ >= var_count_)
             continue;
-        if (n->id_ == v->id_)
+        if (n.id_ == vid)
             return 1;
-        if (level(n) > target || !seen.insert(n).second)
+        if (index_of_id_[n.id_] > target || !seen.insert(s).second)
             continue;
-        todo.push_back(n->then_);
-        todo.push_back(n->else_);
+        todo.push_back(bdd_detail::slot_of_edge(n.then_));
+        todo.push_back(bdd_detail::slot_of_edge(n.else_));
     }
     return 0;
 }
@@ -113,10 +128,10 @@ void bddpp_manager::Bdd_clear_marks(bdd_node* root) {
         todo.pop_back();
         if (!n || !seen.insert(n).second)
             continue;
-        n->mark_ = 0;
-        if (n->manager_ && n->id_ >= 0) {
-            todo.push_back(n->then_);
-            todo.push_back(n->else_);
+        n->set_mark(0);
+        if (n->manager_ref() && n->id() >= 0) {
+            todo.push_back(n->then_node());
+            todo.push_back(n->else_node());
         }
     }
 }
@@ -126,10 +141,10 @@ void bddpp_manager::Bdd_clear_marks(bdd& f) {
 }
 
 void bddpp_manager::Bdd_global_clear_marks() {
-    terminal_->mark_ = 0;
-    for (bdd_node* head : buckets_)
-        for (bdd_node* n = head; n; n = n->next_)
-            n->mark_ = 0;
+    terminal_->stamp_ &= ~bdd_detail::mark_flag;
+    for (std::size_t b = 0; b < bucket_count_; ++b)
+        for (std::uint32_t s = buckets_[b]; s; s = at(s).next_)
+            at(s).stamp_ &= ~bdd_detail::mark_flag;
 }
 
 long bddpp_manager::Bdd_incremental_id(bdd_node* n, long next) {
@@ -139,14 +154,16 @@ long bddpp_manager::Bdd_incremental_id(bdd_node* n, long next) {
                       << std::flush;
         return next;
     }
-    if (n->mark_)
+    if (n->mark())
         return next;
-    n->mark_ = 1;
-    n->mark_id_ = next;
-    if (n->id_ < 0 || !n->then_ || !n->else_)
+    n->set_mark(1);
+    n->set_mark_id(next);
+    bdd_node* t = n->then_node();
+    bdd_node* e = n->else_node();
+    if (n->id() < 0 || !t || !e)
         return next + 1;
-    long after_then = Bdd_incremental_id(n->then_, next + 1);
-    return Bdd_incremental_id(n->else_, after_then);
+    long after_then = Bdd_incremental_id(t, next + 1);
+    return Bdd_incremental_id(e, after_then);
 }
 
 long bddpp_manager::Bdd_node_size(bdd_node* n) {
@@ -174,20 +191,24 @@ int bddpp_manager::Bdd_is_correct(const bdd& f) {
         todo.pop_back();
         if (!checked.insert(n).second)
             continue;
-        if (n->manager_ != this)
+        if (n->manager_ref() != this)
             return 0;
-        if (n->id_ == -1)
+        const long id = n->id();
+        if (id == -1)
             continue;
-        if (n->id_ < 0 || n->id_ >= var_count_ || !n->then_ || !n->else_ || n->then_ == n ||
-            n->else_ == n)
+        bdd_node* t = n->then_node();
+        bdd_node* e = n->else_node();
+        if (id < 0 || id >= var_count_ || !t || !e || t == n || e == n)
             return 0;
         // The children's global ids make the node's key (its signature).
-        if (n->then_->global_id_ < 0 || n->else_->global_id_ < 0)
+        if (t->global_id() < 0 || e->global_id() < 0)
             return 0;
-        for (bdd_node* child : {n->then_, n->else_}) {
-            if (child->id_ == -1)
+        for (bdd_node* child : {t, e}) {
+            const long cid = child->id();
+            if (cid == -1)
                 continue;
-            if (child->id_ < 0 || child->id_ >= var_count_ || level(child) <= level(n))
+            if (cid < 0 || cid >= var_count_ || child->manager_ref() != this ||
+                index_of_id_[cid] <= index_of_id_[id])
                 return 0;
             todo.push_back(child);
         }
@@ -221,30 +242,32 @@ void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_no
     if (!n)
         return;
     Chars(' ', indent, os);
-    if (n->mark_) {
-        os << "already found node: " << n->mark_id_ << "\n";
+    if (n->mark()) {
+        os << "already found node: " << n->mark_id() << "\n";
         return;
     }
-    if (n->id_ < 0 || !n->then_ || !n->else_) {
-        os << "1 (node: " << n->mark_id_ << ",index: " << n->index() << ")\n";
+    bdd_node* t = n->then_node();
+    bdd_node* e = n->else_node();
+    if (n->id() < 0 || !t || !e) {
+        os << "1 (node: " << n->mark_id() << ",index: " << n->index() << ")\n";
         return;
     }
-    const String name = Name_var_by_id(n->id_);
-    if (n->then_ == terminal_ && n->else_ == terminal_) {
-        os << name << " (node: " << n->mark_id_ << ",index: " << n->index() << ")\n";
+    const String name = Name_var_by_id(n->id());
+    if (t == terminal_ && e == terminal_) {
+        os << name << " (node: " << n->mark_id() << ",index: " << n->index() << ")\n";
         return;
     }
-    n->mark_ = 1;
-    os << "if " << name << " (node: " << n->mark_id_ << ",index: " << n->index() << ")\n";
-    Print_bdd_structure_loc(os, indent + 2, n->then_);
+    n->set_mark(1);
+    os << "if " << name << " (node: " << n->mark_id() << ",index: " << n->index() << ")\n";
+    Print_bdd_structure_loc(os, indent + 2, t);
     Chars(' ', indent, os);
     os << "else (not " << name << ")\n";
-    if (n->else_link_ == 1) {
-        Print_bdd_structure_loc(os, indent + 2, n->else_);
+    if (n->else_link() == 1) {
+        Print_bdd_structure_loc(os, indent + 2, e);
     } else {
         Chars(' ', indent + 2, os);
         os << "not(\n";
-        Print_bdd_structure_loc(os, indent + 6, n->else_);
+        Print_bdd_structure_loc(os, indent + 6, e);
         Chars(' ', indent + 2, os);
         os << "   )\n";
     }
@@ -254,25 +277,27 @@ void bddpp_manager::Print_bdd_global_structure_loc(std::ostream& os, int indent,
     if (!n)
         return;
     Chars(' ', indent, os);
-    if (n->id_ < 0 || !n->then_ || !n->else_) {
-        os << "1 (node: " << n->global_id_ << ",index: " << n->index() << ")\n";
+    bdd_node* t = n->then_node();
+    bdd_node* e = n->else_node();
+    if (n->id() < 0 || !t || !e) {
+        os << "1 (node: " << n->global_id() << ",index: " << n->index() << ")\n";
         return;
     }
-    const String name = Name_var_by_id(n->id_);
-    if (n->then_ == terminal_ && n->else_ == terminal_) {
-        os << name << " (node: " << n->global_id_ << ",index: " << n->index() << ")\n";
+    const String name = Name_var_by_id(n->id());
+    if (t == terminal_ && e == terminal_) {
+        os << name << " (node: " << n->global_id() << ",index: " << n->index() << ")\n";
         return;
     }
-    os << "if " << name << " (node: " << n->global_id_ << ",index: " << n->index() << ")\n";
-    Print_bdd_global_structure_loc(os, indent + 2, n->then_);
+    os << "if " << name << " (node: " << n->global_id() << ",index: " << n->index() << ")\n";
+    Print_bdd_global_structure_loc(os, indent + 2, t);
     Chars(' ', indent, os);
     os << "else (not " << name << ")\n";
-    if (n->else_link_ == 1) {
-        Print_bdd_global_structure_loc(os, indent + 2, n->else_);
+    if (n->else_link() == 1) {
+        Print_bdd_global_structure_loc(os, indent + 2, e);
     } else {
         Chars(' ', indent + 2, os);
         os << "not(\n";
-        Print_bdd_global_structure_loc(os, indent + 6, n->else_);
+        Print_bdd_global_structure_loc(os, indent + 6, e);
         Chars(' ', indent + 2, os);
         os << "   )\n";
     }

@@ -1,42 +1,113 @@
 #pragma once
-/// Storage behind `bddpp_manager`: the node pool and the computed table.
+/// Storage behind `bddpp_manager`: the node store's geometry, edges, the
+/// computed table's entries and the boxes of nodes made by hand.
 
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include "bdd/bddpp.h"
 
-/// Nodes are carved from large blocks and recycled through a free list, so a
-/// node costs no allocator overhead and freeing the manager is one pass over
-/// the blocks.
-struct bddpp_manager::pool {
-    static constexpr std::size_t block_nodes = 1u << 14;
-    std::vector<bdd_node*> blocks;
-    bdd_node* free_list = nullptr;
-    std::size_t used_in_last = block_nodes;
-    ~pool();
-};
-
-/// One memoised conjunction. Operands are keyed by global id (never reused).
-/// A result written since the last collection that freed nodes is valid as
-/// it stands; an older one is checked against its global id first, so
-/// entries naming freed nodes are never matched and `Bdd_gc` need not touch
-/// the table.
-struct bddpp_manager::cache_entry {
-    std::uint64_t f = 0; // (global id << 1) | complement; 0 when empty
-    std::uint64_t g = 0;
-    edge result = 0;
-    // Result's global id << 24 | the low 24 bits of the count of collections
-    // that freed nodes, when written or last checked.
-    std::uint64_t stamp = 0;
-};
-
 namespace bdd_detail {
-constexpr std::uint64_t epoch_mask = (std::uint64_t{1} << 24) - 1;
-/// Results with global ids past 40 bits are not kept (their stamp has no room).
-constexpr long max_cached_gid = (1L << 40) - 1;
+
+using edge = std::uint32_t;
+
+/// A chunk holds 2^16 slots of 32 bytes (2 MiB) and sits at an address
+/// aligned on its size, so a node finds its chunk's header by masking its
+/// own address. Slots stay below 2^31, so an edge fits 32 bits.
+constexpr unsigned chunk_shift = 16;
+constexpr std::uint32_t chunk_slots = std::uint32_t{1} << chunk_shift;
+constexpr std::uint32_t chunk_mask = chunk_slots - 1;
+constexpr std::size_t chunk_bytes = std::size_t{chunk_slots} * 32;
+constexpr std::size_t max_chunks = std::size_t{1} << (31 - chunk_shift);
+
+/// Slot 0 names no node (chunk 0's header); the terminal is slot 1.
+constexpr std::uint32_t terminal_slot = 1;
+constexpr edge one = terminal_slot << 1;
+constexpr edge zero = one | 1;
+
+/// The id of a node made by a public constructor: its fields are elsewhere.
+constexpr std::int32_t boxed_id = INT32_MIN;
+/// The numbering walk's number is kept by the manager, as it needs 64 bits.
+constexpr std::int32_t wide_mark_id = INT32_MIN;
+
+/// `stamp_`: the global id in the low 48 bits, the flags above.
+constexpr std::uint64_t gid_mask = (std::uint64_t{1} << 48) - 1;
+constexpr std::uint64_t mark_flag = std::uint64_t{1} << 48;
+constexpr std::uint64_t displaced_flag = std::uint64_t{1} << 49; // pushed out of the table
+constexpr std::uint64_t boxed_flag = std::uint64_t{1} << 50;     // fields of a node made by hand
+constexpr std::uint64_t listed_flag = std::uint64_t{1} << 51;    // entered in the unique table
+
+/// The first 32 bytes of every chunk.
+struct chunk_header {
+    bddpp_manager* manager;
+    std::uint32_t first_slot;
+};
+
+inline const chunk_header* header_of(const bdd_node* n) {
+    return reinterpret_cast<const chunk_header*>(reinterpret_cast<std::uintptr_t>(n) &
+                                                 ~std::uintptr_t{chunk_bytes - 1});
+}
+
+/// Slot of a node of a store, from its address.
+inline std::uint32_t store_slot(const bdd_node* n) {
+    const chunk_header* h = header_of(n);
+    return h->first_slot + static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(n) -
+                                                       reinterpret_cast<std::uintptr_t>(h)) /
+                                                      32);
+}
+
+inline edge edge_of(std::uint32_t slot, int link) {
+    return (slot << 1) | (link < 0 ? 1u : 0u);
+}
+inline std::uint32_t slot_of_edge(edge e) {
+    return e >> 1;
+}
+inline bool complemented(edge e) {
+    return (e & 1) != 0;
+}
+inline int link_of(edge e) {
+    return complemented(e) ? -1 : 1;
+}
+
+/// Anonymous memory mapped at an address aligned on `alignment` (a power of
+/// two, 0 for the page size); null when the system refuses it.
+void* map_memory(std::size_t bytes, std::size_t alignment);
+/// Grows a mapping in place or by moving its pages; the new part reads as
+/// zeros. Null when the system refuses it (the old mapping stays).
+void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes);
+void unmap_memory(void* p, std::size_t bytes);
+/// Asks for 2 MiB pages on a mapping of at least that size.
+void prefer_large_pages(void* p, std::size_t bytes);
+/// Writes the message and ends the process: the store cannot grow.
+[[noreturn]] void out_of_nodes(const char* what);
+
 } // namespace bdd_detail
+
+/// Fields of a node made by a public constructor. With a manager the node's
+/// fields live in a slot of its store (kept here with the full global id);
+/// without one they live here.
+struct bdd_node::box {
+    bddpp_manager* manager = nullptr;
+    std::uint32_t slot = 0;
+    long global_id = 0;
+    long id = -3;
+    int refs = 0;
+    int else_link = 1;
+    int mark = 0;
+    long mark_id = 0;
+    bdd_node* then_node = nullptr;
+    bdd_node* else_node = nullptr;
+};
+
+/// One memoised conjunction, by operand edges (f < g). It holds while its
+/// epoch is the manager's: slots are only reused after a collection that
+/// moved the epoch on.
+struct bddpp_manager::cache_entry {
+    std::uint32_t f = 0;
+    std::uint32_t g = 0;
+    std::uint32_t result = 0;
+    std::uint32_t epoch = 0;
+};
 
 /// Results of one recursive walk, by operand edge: each sub-result is built
 /// once, in the order a plain recursion would first build it.
@@ -44,21 +115,8 @@ struct bddpp_manager::memo {
     std::unordered_map<edge, edge> results;
 };
 
-namespace bdd_detail {
-
-using edge = std::uintptr_t;
-
-inline bdd_node* node_of(edge e) {
-    return reinterpret_cast<bdd_node*>(e & ~edge{1});
-}
-inline bool complemented(edge e) {
-    return (e & 1) != 0;
-}
-inline edge edge_of(bdd_node* n, int link) {
-    return reinterpret_cast<edge>(n) | (link < 0 ? 1u : 0u);
-}
-inline int link_of(edge e) {
-    return complemented(e) ? -1 : 1;
+inline bdd_node& bddpp_manager::at(std::uint32_t slot) const {
+    return chunks_[slot >> bdd_detail::chunk_shift][slot & bdd_detail::chunk_mask];
 }
 
-} // namespace bdd_detail
+static_assert(sizeof(bdd_node) == 32, "a node fills half a cache line");

@@ -2,7 +2,8 @@
 // row has at least one queen; each queen excludes its row, column and both
 // diagonals; all conjoined) built with this package, collecting garbage after
 // each conjunction into the running constraint, side by side with BuDDy.
-// Every run is a process of its own, so that each gets its own peak memory.
+// Every run is a process of its own, so that each gets its own peak memory,
+// read when the construction ends (before the checks of size and count).
 //
 // Usage: wf_bdd_queens_bench [max N [min N]]   (default 8 to 11)
 //        wf_bdd_queens_bench --one N           (one run of this package)
@@ -92,10 +93,12 @@ queens::Figures run_ours(int n) {
     }
     figures.cpu_seconds = queens::cpu_now() - cpu0;
     figures.wall_seconds = queens::wall_now() - wall0;
+    // The construction's peak: the checks below use memory of their own
+    // (an exact count needs a number per node).
+    figures.peak_kib = queens::peak_kib();
     figures.size = m.Bdd_size(queen);
     std::unordered_map<const bdd_node*, mpz_class> done;
     figures.solutions = count(m, queen.node(), queen.link_type(), 0, n * n, done).get_d();
-    figures.peak_kib = queens::peak_kib();
     return figures;
 }
 

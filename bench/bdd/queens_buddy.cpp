@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     }
     figures.cpu_seconds = queens::cpu_now() - cpu0;
     figures.wall_seconds = queens::wall_now() - wall0;
+    figures.peak_kib = queens::peak_kib();
     figures.size = bdd_nodecount(queen);
     figures.solutions = bdd_satcount(queen);
-    figures.peak_kib = queens::peak_kib();
     queens::print(figures);
     queen = bddfalse;
     bdd_done();
