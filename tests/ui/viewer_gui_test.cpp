@@ -42,10 +42,12 @@ using Lines = std::vector<String>;
 class Driver {
   public:
     explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
+        Fl::add_check(count_pass, this);
         Fl::add_timeout(0.05, tick, this);
     }
     ~Driver() {
         Fl::remove_timeout(tick, this);
+        Fl::remove_check(count_pass, this);
         EXPECT_EQ(next_, steps_.size()) << "step " << next_ << " never held; last seen: " << seen;
     }
 
@@ -53,8 +55,21 @@ class Driver {
     static inline String seen;
 
   private:
+    // Check callbacks run once per event pass, after its timeouts.
+    static void count_pass(void* data) {
+        ++static_cast<Driver*>(data)->passes_;
+    }
+
     static void tick(void* data) {
         auto* self = static_cast<Driver*>(data);
+        // FLTK shortens a timeout added by a late one by its lateness, so on a
+        // loaded machine this tick can come back in the same event pass, before
+        // the viewer's loop has read the press of the step just done.
+        if (self->passes_ == self->passes_at_step_) {
+            Fl::add_timeout(0.05, tick, data);
+            return;
+        }
+        self->passes_at_step_ = self->passes_;
         bool done = false;
         // A step may hide its window: the next one is taken before the step runs.
         for (Fl_Window* w = Fl::first_window(); w && !done && self->next_ < self->steps_.size();) {
@@ -72,15 +87,14 @@ class Driver {
                 Fl::first_window()->hide();
             return;
         }
-        // From now, not from when this tick was due: on a loaded machine a
-        // repeated timeout is already late and would run the next step before
-        // the viewer's loop has handled the press of this one.
         Fl::add_timeout(0.05, tick, data);
     }
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     int waited_ = 0;
+    long passes_ = 0;
+    long passes_at_step_ = -1;
 };
 
 template <typename W> W* find_child(Fl_Window* window, const std::function<bool(W*)>& wanted) {
