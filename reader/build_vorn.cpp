@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -41,7 +42,16 @@ template <typename T> void make_room(std::vector<T>& table, std::size_t first_ca
         return;
     }
     std::vector<T> grown;
-    grown.reserve(capacity);
+    try {
+        grown.reserve(capacity);
+    } catch (const std::exception&) {
+        // Only a guess may ask for more than the system grants: the table then
+        // starts small and doubles as it would without one.
+        if (!table.empty())
+            throw;
+        table.reserve(64);
+        return;
+    }
     const auto begin = reinterpret_cast<std::uintptr_t>(grown.data());
     const std::uintptr_t first = (begin + huge_page - 1) / huge_page * huge_page;
     const std::uintptr_t end = begin + capacity * sizeof(T);
