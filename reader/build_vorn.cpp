@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <istream>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -30,16 +32,26 @@ template <typename T> T take(T* value) {
 // anything touches it.
 constexpr std::size_t huge_page = std::size_t{1} << 21;
 
-template <typename T> void make_room(std::vector<T>& table) {
+template <typename T> void make_room(std::vector<T>& table, std::size_t first_capacity = 64) {
     if (table.size() < table.capacity())
         return;
-    const std::size_t capacity = table.empty() ? 64 : 2 * table.capacity();
+    const std::size_t capacity =
+        table.empty() ? std::max<std::size_t>(first_capacity, 64) : 2 * table.capacity();
     if (capacity * sizeof(T) < huge_page) {
         table.reserve(capacity);
         return;
     }
     std::vector<T> grown;
-    grown.reserve(capacity);
+    try {
+        grown.reserve(capacity);
+    } catch (const std::exception&) {
+        // Only a guess may ask for more than the system grants: the table then
+        // starts small and doubles as it would without one.
+        if (!table.empty())
+            throw;
+        table.reserve(64);
+        return;
+    }
     const auto begin = reinterpret_cast<std::uintptr_t>(grown.data());
     const std::uintptr_t first = (begin + huge_page - 1) / huge_page * huge_page;
     const std::uintptr_t end = begin + capacity * sizeof(T);
@@ -49,6 +61,26 @@ template <typename T> void make_room(std::vector<T>& table) {
     table.swap(grown);
 }
 
+// Room for the transitions that the rest of the text may hold, so that a big table
+// is built where it stays instead of being moved at each doubling (which took time
+// and held the old table beside the new). Written files spend well over this many
+// bytes on a transition; pages never written are never given memory, and a table
+// that outgrows the guess goes on doubling.
+constexpr std::size_t min_transition_text = 32;
+
+std::size_t transition_room_guess(const class_vorn_parser& parser) {
+    if (parser.text == nullptr || parser.text_size == 0)
+        return 0;
+    // Asked of the buffer, which leaves the stream's state alone.
+    std::streambuf* buffer = parser.text->rdbuf();
+    if (buffer == nullptr)
+        return 0;
+    const std::streamoff read = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (read < 0 || static_cast<std::size_t>(read) >= parser.text_size)
+        return 0;
+    return (parser.text_size - static_cast<std::size_t>(read)) / min_transition_text;
+}
+
 } // namespace
 
 std::string_view vorn_token_text() {
@@ -56,8 +88,8 @@ std::string_view vorn_token_text() {
     return {lexer->YYText(), static_cast<std::size_t>(lexer->YYLeng())};
 }
 
-void vorn_trace(int group, int alternative, std::string_view text) {
-    vorn_debuger_law(group, alternative, text, pvorn_parser->trace_flag, pvorn_parser->trace);
+void vorn_trace(std::string_view prefix, std::string_view text) {
+    vorn_trace_line(prefix, text, pvorn_parser->trace_flag, pvorn_parser->trace);
 }
 
 void vorn_trace_always(std::string_view line) {
@@ -183,7 +215,8 @@ void vorn_add_transition(int source, int target, int type, double label_x, doubl
     // The entry's parts are copied at their own size, the scratch keeping its room
     // for the next entry.
     class_vorn_parser& parser = *pvorn_parser;
-    make_room(parser.transitions);
+    make_room(parser.transitions,
+              parser.transitions.capacity() == 0 ? transition_room_guess(parser) : 0);
     parser.transitions.emplace_back(source, target, type,
                                     std::vector<double>(parser.entry_points), label_x, label_y,
                                     priority, String(parser.entry_receptivity),

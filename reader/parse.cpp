@@ -3,7 +3,10 @@
 #include "reader/parse.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <streambuf>
 #include <fstream>
 #include <iostream>
@@ -132,6 +135,11 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     vornFlexLexer lexer(&model_file, &trace_stream);
     class_vorn_parser parser;
     parser.lexer = &lexer;
+    parser.text = &model_file;
+    std::error_code size_error;
+    const std::uintmax_t text_size = std::filesystem::file_size(file_name.c_str(), size_error);
+    if (!size_error && text_size <= SIZE_MAX)
+        parser.text_size = static_cast<std::size_t>(text_size);
     const int status = parser.parse(&trace_stream, with_trace ? 1 : 0);
 
     vorn_tpen_fichier* model = parser.model;

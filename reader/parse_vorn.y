@@ -26,7 +26,15 @@
 
 int vornlex(VORNSTYPE* value);
 
-#define TRACE(group, alternative, text) vorn_trace(group, alternative, text)
+/* The line's "group[,alternative] --> " prefix is spelled out here, once per
+   action, rather than formatted for each of a big model's millions of lines. */
+#define TRACE(group, alternative, text) vorn_trace(TRACE_PREFIX_##alternative(group), text)
+#define TRACE_PREFIX_1(group) #group " --> "
+#define TRACE_PREFIX_2(group) #group ",2 --> "
+#define TRACE_PREFIX_3(group) #group ",3 --> "
+#define TRACE_PREFIX_4(group) #group ",4 --> "
+#define TRACE_PREFIX_5(group) #group ",5 --> "
+#define TRACE_PREFIX_6(group) #group ",6 --> "
 #define TOKEN vorn_token_text()
 }
 

@@ -37,12 +37,37 @@ struct put_area : std::streambuf {
 
 } // namespace
 
+void vorn_trace_line(std::string_view prefix, std::string_view text, int flag,
+                     std::ostream* stream) {
+    if (flag == 0 || stream == nullptr)
+        return;
+    std::streambuf* out = stream->rdbuf();
+    if (out == nullptr)
+        return;
+    // A line that fits in the put area goes straight into it, as characters put one
+    // by one would, without a call of the buffer per line; flushing is left to the
+    // stream's buffer (the loader closes the stream on every way out).
+    const std::size_t size = prefix.size() + text.size() + 1;
+    char* at = put_area::next(out);
+    if (at != nullptr && size <= static_cast<std::size_t>(put_area::end(out) - at) &&
+        size <= static_cast<std::size_t>(INT_MAX)) {
+        std::memcpy(at, prefix.data(), prefix.size());
+        at += prefix.size();
+        if (!text.empty())
+            std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\n';
+        put_area::advance(out, static_cast<int>(size));
+        return;
+    }
+    out->sputn(prefix.data(), static_cast<std::streamsize>(prefix.size()));
+    out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out->sputc('\n');
+}
+
 void vorn_debuger_law(int group, int alternative, std::string_view text, int flag,
                       std::ostream* stream) {
-    if (flag == 0 || stream == nullptr || stream->rdbuf() == nullptr)
+    if (flag == 0)
         return;
-    // A large model gives millions of lines: format by hand, and leave flushing to
-    // the stream's buffer (the loader closes the stream on every way out).
     char prefix[32];
     char* end = std::to_chars(prefix, prefix + 12, group).ptr;
     if (alternative != 1) {
@@ -51,23 +76,5 @@ void vorn_debuger_law(int group, int alternative, std::string_view text, int fla
     }
     for (char c : std::string_view(" --> "))
         *end++ = c;
-    const auto prefix_size = static_cast<std::size_t>(end - prefix);
-    std::streambuf* out = stream->rdbuf();
-
-    // A line that fits in the put area goes straight into it, as characters put one
-    // by one would, without a call of the buffer per line.
-    const std::size_t size = prefix_size + text.size() + 1;
-    char* at = put_area::next(out);
-    if (at != nullptr && size <= static_cast<std::size_t>(put_area::end(out) - at) &&
-        size <= static_cast<std::size_t>(INT_MAX)) {
-        std::memcpy(at, prefix, prefix_size);
-        if (!text.empty())
-            std::memcpy(at + prefix_size, text.data(), text.size());
-        at[size - 1] = '\n';
-        put_area::advance(out, static_cast<int>(size));
-        return;
-    }
-    out->sputn(prefix, static_cast<std::streamsize>(prefix_size));
-    out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-    out->sputc('\n');
+    vorn_trace_line({prefix, static_cast<std::size_t>(end - prefix)}, text, flag, stream);
 }

@@ -13,8 +13,8 @@
 
 /// Text of the token just scanned, NUL bytes included.
 std::string_view vorn_token_text();
-/// A trace line of the current load, written when its trace flag is set.
-void vorn_trace(int group, int alternative, std::string_view text);
+/// A trace line of the current load, `prefix` then `text`, written when its trace flag is set.
+void vorn_trace(std::string_view prefix, std::string_view text);
 /// A trace line written whatever the flag.
 void vorn_trace_always(std::string_view line);
 /// Writes a grammar error message on the diagnostics stream.

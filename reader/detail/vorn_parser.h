@@ -27,6 +27,10 @@ class class_vorn_parser {
     int trace_flag = 0;
     std::ostream* trace = nullptr;
     vornFlexLexer* lexer = nullptr;
+    /// The model text the lexer reads and its size in bytes (0 when unknown), from
+    /// which the transition table's room is guessed.
+    std::istream* text = nullptr;
+    std::size_t text_size = 0;
     /// The model built from the header, owned by the loader once parsing ends.
     vorn_tpen_fichier* model = nullptr;
 
@@ -49,6 +53,10 @@ int vornparse();
 
 /// Writes a grammar error message and a line break on the diagnostics stream.
 void vornerror(const char* message);
+
+/// Writes the trace line `prefix` + `text` when the flag is not 0.
+void vorn_trace_line(std::string_view prefix, std::string_view text, int flag,
+                     std::ostream* stream);
 
 /// Writes the trace line "group[,alternative] --> text" when the flag is not 0.
 void vorn_debuger_law(int group, int alternative, std::string_view text, int flag,

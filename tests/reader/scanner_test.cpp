@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,7 @@ Scan scan(const std::string& text) {
     vornFlexLexer lexer(&in, &out);
     Scan result;
     while (int code = lexer.yylex())
-        result.tokens.push_back({code, lexer.YYText()});
+        result.tokens.push_back({code, std::string(lexer.YYText(), lexer.YYLeng())});
     result.skipped = out.str();
     return result;
 }
@@ -106,7 +107,101 @@ INSTANTIATE_TEST_SUITE_P(
             std::string("a\0b", 3), {{WORD_TOKEN, "a"}, {WORD_TOKEN, "b"}}, std::string(1, '\0')},
         ScanCase{"1.23457e+06",
                  {{DNUMBER_TOKEN, "1.23457"}, {WORD_TOKEN, "e"}, {NUMBER_TOKEN, "06"}},
-                 "+"}));
+                 "+"},
+        // Shapes of state and transition entries, abutting or nearly so.
+        ScanCase{"From:-1To:2 By:3,4::5 6.\"\"/1,",
+                 {{FROM_TOKEN, "From:"},
+                  {NUMBER_TOKEN, "-1"},
+                  {TO_TOKEN, "To:"},
+                  {NUMBER_TOKEN, "2"},
+                  {BY_TOKEN, "By:"},
+                  {NUMBER_TOKEN, "3"},
+                  {VIRGULE_TOKEN, ","},
+                  {NUMBER_TOKEN, "4"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {NUMBER_TOKEN, "5"},
+                  {DNUMBER_TOKEN, "6."},
+                  {STRING_TOKEN, "\"\""},
+                  {SLASH_TOKEN, "/"},
+                  {NUMBER_TOKEN, "1"},
+                  {VIRGULE_TOKEN, ","}},
+                 ""},
+        // Words that only look like keywords, and keywords right after a word.
+        ScanCase{"Fromx: From :To FS:x NS _a1: By",
+                 {{WORD_TOKEN, "Fromx"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {WORD_TOKEN, "From"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {WORD_TOKEN, "To"},
+                  {F_S_TOKEN, "FS:"},
+                  {WORD_TOKEN, "x"},
+                  {WORD_TOKEN, "NS"},
+                  {WORD_TOKEN, "_a1"},
+                  {DEUX_POINTS_TOKEN, ":"},
+                  {WORD_TOKEN, "By"}},
+                 ""},
+        ScanCase{"5.x -x 7-8 (a)",
+                 {{DNUMBER_TOKEN, "5."},
+                  {WORD_TOKEN, "x"},
+                  {WORD_TOKEN, "x"},
+                  {NUMBER_TOKEN, "7"},
+                  {NUMBER_TOKEN, "-8"},
+                  {PAR_OUVRANTE_TOKEN, "("},
+                  {WORD_TOKEN, "a"},
+                  {PAR_FERMANTE_TOKEN, ")"}},
+                 "-"},
+        ScanCase{std::string("x \"a\0b\" y", 9),
+                 {{WORD_TOKEN, "x"}, {STRING_TOKEN, std::string("\"a\0b\"", 5)}, {WORD_TOKEN, "y"}},
+                 ""}));
+
+// A stream that hands its text over a few characters at a time, as a pipe may:
+// tokens are then cut at every place by the ends of what has been read.
+class TrickleBuffer : public std::streambuf {
+  public:
+    TrickleBuffer(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {
+        setg(text_.data(), text_.data(), text_.data());
+    }
+
+  protected:
+    int_type underflow() override {
+        char* const end = text_.data() + text_.size();
+        if (egptr() == end)
+            return traits_type::eof();
+        const std::size_t left = static_cast<std::size_t>(end - egptr());
+        setg(egptr(), egptr(), egptr() + std::min(step_, left));
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::string text_;
+    std::size_t step_;
+};
+
+TEST(Scanner, SameTokensWhateverTheReadSizes) {
+    std::string text;
+    for (const char* part :
+         {"Name: m : basic_model:;\n", "NS: \"S0\" 0 0 : -1 : 3 0  ,\n",
+          "From: 0 To: 53556 By: 1.5,2 : 4702 519.5 1 \"go and (a or stop)\" / 2 7,\n",
+          "Fromx: 12ab -12ab 3. -0.50 --5 ---- a=b \"two\nlines\" \xe9t\xe9 _a1: FS:x\n",
+          "1.23457e+06 From:-1To:2By::5 6.\"\"/1, \"open 7"})
+        text += part;
+    text += std::string("\0\"\0\"", 4);
+    const Scan whole = scan(text);
+    ASSERT_FALSE(whole.tokens.empty());
+    for (std::size_t step : {1, 2, 3, 5, 8}) {
+        TrickleBuffer buffer(text, step);
+        std::istream in(&buffer);
+        std::ostringstream out;
+        vornFlexLexer lexer(&in, &out);
+        Scan trickled;
+        while (int code = lexer.yylex())
+            trickled.tokens.push_back({code, std::string(lexer.YYText(), lexer.YYLeng())});
+        trickled.skipped = out.str();
+        EXPECT_EQ(trickled.tokens, whole.tokens) << "read " << step << " at a time";
+        EXPECT_EQ(trickled.skipped, whole.skipped) << "read " << step << " at a time";
+    }
+}
 
 TEST(Scanner, KeywordsCarryTheirColonAndTheGrammarsCodes) {
     const Scan result = scan(
