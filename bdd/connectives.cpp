@@ -85,9 +85,23 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         __builtin_prefetch(&at(slot_of_edge(f0)));
         __builtin_prefetch(&at(slot_of_edge(g0)));
     }
+    // A result with an operand's own children is that operand, when the
+    // operand is the node the table holds for its key: most conjunctions
+    // leave most of the larger operand as it is, and this spares a table
+    // lookup (two waits on memory) each time.
+    const bool f_is_node = lf <= lg && (fn.stamp_ & bdd_detail::listed_flag);
+    const bool g_is_node = lg <= lf && (gn.stamp_ & bdd_detail::listed_flag);
     const edge t = and_rec(f1, g1);
     const edge e = and_rec(f0, g0);
-    const edge r = t == e ? t : make_edge(id, t, e);
+    edge r;
+    if (t == e)
+        r = t;
+    else if (g_is_node && t == g1 && e == g0)
+        r = g;
+    else if (f_is_node && t == f1 && e == f0)
+        r = f;
+    else
+        r = make_edge(id, t, e);
 
     // The table may have been resized while recursing.
     cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];

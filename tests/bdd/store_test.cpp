@@ -20,10 +20,16 @@ struct pairs_function {
     std::vector<bdd> x, y;
 
     pairs_function() {
+        // Names appended to, as g++ 12 at -O3 warns wrongly on "x" + string.
+        auto name = [](char c, int i) {
+            std::string s(1, c);
+            s += std::to_string(i);
+            return s;
+        };
         for (int i = 0; i < k; ++i)
-            x.push_back(m.New_var_last("x" + std::to_string(i)));
+            x.push_back(m.New_var_last(name('x', i)));
         for (int i = 0; i < k; ++i)
-            y.push_back(m.New_var_last("y" + std::to_string(i)));
+            y.push_back(m.New_var_last(name('y', i)));
     }
 
     bdd build() {
@@ -139,6 +145,37 @@ TEST(Store, NodesMadeByHand) {
     bdd_node* fresh = m.Find_or_create_bdd_node(0, 1, 1, y.node(), one, link);
     EXPECT_EQ(fresh->global_id(), m.Bdd_total_size() - 1);
     EXPECT_EQ(bdd(&m, link, fresh), m.Bdd_or(m.Bdd_and(x, y), m.Bdd_not(x)));
+}
+
+// A conjunction whose result has an operand's own children gives that
+// operand back only while the table holds it for its key: an operand taken
+// out of the table gets a node of its own, a displaced one the node that
+// displaced it.
+TEST(Store, OperandOutOfTheTableIsNotAResult) {
+    enum { kept, taken_out, displaced };
+    for (int way : {kept, taken_out, displaced}) {
+        SCOPED_TRACE(way);
+        bddpp_manager m;
+        bdd x = m.New_var_last("x"), y = m.New_var_last("y");
+        bdd f = m.Bdd_and(x, y);
+        bdd_node* made = nullptr;
+        if (way == taken_out)
+            m.Map_suppress(f.node());
+        if (way == displaced)
+            made = new bdd_node(&m, m.Bdd_total_size() + 10, x.node()->id(), 0, -1, y.node(),
+                                m.Bdd_node_one());
+        const long total = m.Bdd_total_size();
+        const bdd g = m.Bdd_and(f, x);
+        EXPECT_EQ(bdd_test::table(m, g), bdd_test::table(m, f));
+        EXPECT_EQ(m.Bdd_total_size(), way == taken_out ? total + 1 : total);
+        if (way == kept) {
+            EXPECT_EQ(g, f);
+        } else if (way == taken_out) {
+            EXPECT_EQ(g.node()->global_id(), total);
+        } else {
+            EXPECT_EQ(g.node(), made);
+        }
+    }
 }
 
 } // namespace
