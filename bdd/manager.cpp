@@ -389,6 +389,8 @@ void bddpp_manager::Map_integrate(bdd_node* node) {
             *link = slot;
             old.next_ = 0;
             old.stamp_ = (old.stamp_ & ~bdd_detail::listed_flag) | bdd_detail::displaced_flag;
+            // A remembered result may be the displaced node: lookups now find this one.
+            forget_results();
             return;
         }
     }
@@ -398,8 +400,11 @@ void bddpp_manager::Map_integrate(bdd_node* node) {
 }
 
 void bddpp_manager::Map_suppress(bdd_node* node) {
-    if (node && node->manager_ref() == this && node->id() >= 0)
+    if (node && node->manager_ref() == this && node->id() >= 0) {
         table_erase(slot_of(node));
+        // A remembered result may be this node, which lookups no longer find.
+        forget_results();
+    }
 }
 
 bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int else_link,

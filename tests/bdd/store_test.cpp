@@ -179,3 +179,30 @@ TEST(Store, OperandOutOfTheTableIsNotAResult) {
 }
 
 } // namespace
+
+// A result remembered before its node left the table is not handed out again:
+// the next conjunction finds what the table holds now.
+TEST(Store, RememberedResultFollowsTheTable) {
+    enum { taken_out, displaced };
+    for (int way : {taken_out, displaced}) {
+        SCOPED_TRACE(way);
+        bddpp_manager m;
+        bdd x = m.New_var_last("x"), y = m.New_var_last("y");
+        const bdd f = m.Bdd_and(x, y);
+        bdd_node* made = nullptr;
+        if (way == taken_out)
+            m.Map_suppress(f.node());
+        else
+            made = new bdd_node(&m, m.Bdd_total_size() + 10, x.node()->id(), 0, -1, y.node(),
+                                m.Bdd_node_one());
+        const long total = m.Bdd_total_size();
+        const bdd g = m.Bdd_and(x, y);
+        EXPECT_EQ(bdd_test::table(m, g), bdd_test::table(m, f));
+        if (way == taken_out) {
+            EXPECT_NE(g.node(), f.node());
+            EXPECT_EQ(g.node()->global_id(), total);
+        } else {
+            EXPECT_EQ(g.node(), made);
+        }
+    }
+}
