@@ -8,6 +8,7 @@
 #include "bdd/Stringexp.h"
 #include "bdd/bddpp.h"
 #include "model/container.h"
+#include "model/priority_rule.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -44,30 +45,6 @@ std::vector<std::vector<int>> outgoing_by_state(const vorn_tpen_transition* tran
     return outgoing;
 }
 
-// The effective conditions: each raw condition without the raw conditions of
-// the transitions of the same state that take precedence over it. Priority
-// -1 is the weakest, one below the largest present; that step saturates so
-// the largest int cannot wrap to the strongest.
-std::vector<bdd> narrow_by_priority(bddpp_manager& m, const state_conditions& state,
-                                    int lower_bound) {
-    std::vector<int> priority = state.priorities;
-    int largest = 0;
-    for (int p : priority)
-        if (p > largest)
-            largest = p;
-    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
-    for (int& p : priority)
-        if (p == -1)
-            p = weakest;
-    std::vector<bdd> effective = state.raw;
-    const std::size_t n = priority.size();
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t p = 0; p < n; ++p)
-            if (p != k && lower_bound <= priority[p] && priority[p] < priority[k])
-                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(state.raw[p]));
-    return effective;
-}
-
 // States share no function: once one is done and its handles are gone, the
 // nodes it made (the counter-examples' covers make many) are freed, so memory
 // follows the largest state rather than the whole model. The manager never
@@ -88,6 +65,28 @@ String sum_of_products(bddpp_manager& m, const bdd& f, int method) {
 }
 
 } // namespace
+
+// Priority -1 becomes one below the largest present; that step saturates so
+// the largest int cannot wrap to the strongest.
+std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
+                                    const std::vector<int>& priorities, int lower_bound) {
+    std::vector<int> priority = priorities;
+    int largest = 0;
+    for (int p : priority)
+        if (p > largest)
+            largest = p;
+    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
+    for (int& p : priority)
+        if (p == -1)
+            p = weakest;
+    std::vector<bdd> effective = raw;
+    const std::size_t n = priority.size();
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t p = 0; p < n; ++p)
+            if (p != k && lower_bound <= priority[p] && priority[p] < priority[k])
+                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(raw[p]));
+    return effective;
+}
 
 int vorn_tpen_fichier::test_determinisme(String& message) const {
     message.clear();
@@ -124,7 +123,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
         if (state.raw.empty())
             return;
 
-        const std::vector<bdd> effective = narrow_by_priority(m, state, 0);
+        const std::vector<bdd> effective = narrow_by_priority(m, state.raw, state.priorities, 0);
         const String name = etats_[j].mon_nom();
         if (coverage) {
             const bdd u = disjunction(m, effective);
@@ -188,7 +187,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
         if (state.raw.empty())
             return;
 
-        const std::vector<bdd> effective = narrow_by_priority(m, state, 1);
+        const std::vector<bdd> effective = narrow_by_priority(m, state.raw, state.priorities, 1);
         const bdd u = disjunction(m, effective);
         if (!m.Bdd_is_tautology(u, 1)) {
             vorn_tpen_transition completion(j, j, 0.0, 0.0);

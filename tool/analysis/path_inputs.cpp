@@ -1,29 +1,10 @@
 #include "tool/analysis/path_inputs.h"
 
+#include "model/priority_rule.h"
 #include "model/vorn_norm.h"
 #include "util/diagnostics.h"
 
-#include <climits>
 #include <sstream>
-
-std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
-                                    const std::vector<int>& priorities) {
-    std::vector<int> p = priorities;
-    int largest = 0;
-    for (int v : p)
-        if (v > largest)
-            largest = v;
-    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
-    for (int& v : p)
-        if (v == -1)
-            v = weakest;
-    std::vector<bdd> effective = raw;
-    for (std::size_t k = 0; k < p.size(); ++k)
-        for (std::size_t j = 0; j < p.size(); ++j)
-            if (j != k && 0 <= p[j] && p[j] < p[k])
-                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(raw[j]));
-    return effective;
-}
 
 input_finder::input_finder(const vorn_tpen_fichier& model)
     : model_(model), manager_(std::make_unique<bddpp_manager>()) {
@@ -84,7 +65,7 @@ void input_finder::solve_state(int s) {
         raw.push_back(f);
         priorities.push_back(table[t].ma_priorite());
     }
-    const std::vector<bdd> effective = narrow_by_priority(m, raw, priorities);
+    const std::vector<bdd> effective = narrow_by_priority(m, raw, priorities, 0);
     const long count = m.variable_count();
     for (std::size_t k = 0; k < parsed.size(); ++k) {
         transition_inputs& result = found_[parsed[k]];

@@ -44,9 +44,3 @@ class input_finder {
     std::vector<std::vector<int>> outgoing_; ///< per state, transitions in table order
     std::map<int, transition_inputs> found_;
 };
-
-/// The narrowing of priorities: each condition without the raw conditions of the
-/// same state's transitions with a stronger priority (smaller, from 0; -1 is the
-/// weakest of all). Unparsed conditions are not in the lists.
-std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
-                                    const std::vector<int>& priorities);

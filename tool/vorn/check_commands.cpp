@@ -102,14 +102,9 @@ struct complete_options {
 };
 
 int run_complete(const complete_options& options) {
-    const std::unique_ptr<vorn_tpen_fichier> model = load_model(options.in);
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model_to_write(options.in, options.out);
     if (!model)
         return failure;
-    if (model->mon_modele() < 0) {
-        std::cerr << "vorn: cannot write " << options.out << ": the model " << options.in
-                  << " has no model kind\n";
-        return failure;
-    }
     // The findings are the result; the parser's own lines stay diagnostics.
     const int result = model->test_determinisme_avec_auto_completion(std::cout);
     const String module = model->mon_nom_module();

@@ -48,6 +48,15 @@ std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
     return model;
 }
 
+std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const String& out) {
+    std::unique_ptr<vorn_tpen_fichier> model = load_model(in);
+    if (model && model->mon_modele() < 0) {
+        std::cerr << "vorn: cannot write " << out << ": the model " << in << " has no model kind\n";
+        model.reset();
+    }
+    return model;
+}
+
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write) {
     String temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());

@@ -33,6 +33,11 @@ CLI::App* add_command(CLI::App& app, const std::string& name, const std::string&
 /// result. Null after a one-line reason naming the file on standard error.
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
 
+/// As load_model, for a subcommand that writes the model back to `out`: a
+/// model without kind cannot be written, so it is refused here, with a
+/// one-line reason naming both files on standard error.
+std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const String& out);
+
 /// Writes `path` through `write`, into a temporary file beside it that is
 /// renamed into place only when every byte was written: a run that fails
 /// leaves an existing file as it was. On failure, a one-line reason naming

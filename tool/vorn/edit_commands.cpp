@@ -97,14 +97,9 @@ int run_edit(const edit_options& options) {
         return bad_usage;
     }
 
-    const std::unique_ptr<vorn_tpen_fichier> model = load_model(options.in);
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model_to_write(options.in, options.out);
     if (!model)
         return failure;
-    if (model->mon_modele() < 0) {
-        std::cerr << "vorn: cannot write " << options.out << ": the model " << options.in
-                  << " has no model kind\n";
-        return failure;
-    }
     for (const auto& [step, value] : steps)
         if (!apply_step(*model, step, value, options.in))
             return failure;

@@ -27,14 +27,9 @@ struct write_options {
 };
 
 int run_write(const write_options& options) {
-    const std::unique_ptr<vorn_tpen_fichier> model = load_model(options.in);
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model_to_write(options.in, options.out);
     if (!model)
         return failure;
-    if (model->mon_modele() < 0) {
-        std::cerr << "vorn: cannot write " << options.out << ": the model " << options.in
-                  << " has no model kind\n";
-        return failure;
-    }
     const String module = options.module.empty() ? model->mon_nom_module() : options.module;
     const bool written =
         write_file(options.out, [&](std::ostream& out) { model->put_vorn(out, module); });
