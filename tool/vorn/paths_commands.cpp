@@ -320,47 +320,40 @@ int run_suite(const suite_options& o) {
     return std::cout ? success : failure;
 }
 
+// A subcommand over MODEL DIAMETER [-noloop]: `-noloop` is read from what the
+// arguments leave, so the run needs its own subcommand to ask.
+CLI::App* add_walk_command(CLI::App& app, const char* name, const std::string& description,
+                           int (*run)(const walk_options&), bool with_json = true) {
+    auto options = std::make_shared<walk_options>();
+    auto command = std::make_shared<CLI::App*>(nullptr);
+    *command = add_command(app, name, description, [options, command, run, name] {
+        return read_extras(*command, *options, name) ? run(*options) : bad_usage;
+    });
+    add_walk_arguments(*command, *options, with_json);
+    return *command;
+}
+
 } // namespace
 
 void add_paths_commands(CLI::App& app) {
-    static walk_options count_options, coverage_options;
-    static CLI::App* count = nullptr;
-    static CLI::App* coverage = nullptr;
-    count = add_command(app, "count",
-                        "How many paths walkforge writes for MODEL DIAMETER, and how "
-                        "many bytes, without writing them.\n"
-                        "Example: vorn count lift.vorn 10",
-                        [] {
-                            return read_extras(count, count_options, "count")
-                                       ? run_count(count_options)
-                                       : bad_usage;
-                        });
-    add_walk_arguments(count, count_options);
-
-    coverage = add_command(app, "coverage",
-                           "The states and transitions the paths of MODEL DIAMETER reach and never "
-                           "reach, and the smallest diameter reaching each.\n"
-                           "Example: vorn coverage lift.vorn 3 -noloop",
-                           [] {
-                               return read_extras(coverage, coverage_options, "coverage")
-                                          ? run_coverage(coverage_options)
-                                          : bad_usage;
-                           });
-    add_walk_arguments(coverage, coverage_options);
-
-    static walk_options paths_options;
-    static CLI::App* paths = nullptr;
-    paths = add_command(app, "paths",
-                        "walkforge's paths for MODEL DIAMETER, same order and numbering, as JSON "
-                        "Lines with concrete inputs for every step.\n"
-                        "Example: vorn paths lift.vorn 3 --json",
-                        [] {
-                            return read_extras(paths, paths_options, "paths")
-                                       ? run_paths(paths_options)
-                                       : bad_usage;
-                        });
-    add_walk_arguments(paths, paths_options, false);
-    paths->add_flag("--json", paths_options.json, "JSON Lines (the only form)")->required();
+    add_walk_command(app, "count",
+                     "How many paths walkforge writes for MODEL DIAMETER, and how "
+                     "many bytes, without writing them.\n"
+                     "Example: vorn count lift.vorn 10",
+                     run_count);
+    add_walk_command(app, "coverage",
+                     "The states and transitions the paths of MODEL DIAMETER reach and never "
+                     "reach, and the smallest diameter reaching each.\n"
+                     "Example: vorn coverage lift.vorn 3 -noloop",
+                     run_coverage);
+    CLI::App* paths =
+        add_walk_command(app, "paths",
+                         "walkforge's paths for MODEL DIAMETER, same order and numbering, as JSON "
+                         "Lines with concrete inputs for every step.\n"
+                         "Example: vorn paths lift.vorn 3 --json",
+                         run_paths, false);
+    static bool json_lines = false; // the only form, asked for so that others can come beside it
+    paths->add_flag("--json", json_lines, "JSON Lines (the only form)")->required();
 
     static suite_options suite_opts;
     CLI::App* suite = add_command(
