@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "model/vorn_norm.h"
+#include "tests/support/captured_diagnostics.h"
 
 namespace {
 
@@ -122,7 +123,14 @@ TEST(Writer, FileIsReplacedByTheModelText) {
 }
 
 TEST(Writer, UnopenableFileIsIgnoredSilently) {
-    model_of_kind(0).put_vorn(testing::TempDir() + "no/such/dir/x.vorn", "m");
+    const fs::path dir = fs::path(testing::TempDir()) / "writer_no_such_dir";
+    fs::remove_all(dir);
+    test_support::captured_diagnostics diagnostics;
+    testing::internal::CaptureStderr();
+    model_of_kind(0).put_vorn((dir / "x.vorn").string(), "m");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(diagnostics.take(), "");
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 struct EntryCase {
