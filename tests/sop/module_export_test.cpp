@@ -27,7 +27,7 @@ TEST(ModuleExport, KeywordsAreTheParsersOwn) {
 
 TEST(ModuleExport, NamesInOrderOfFirstAppearanceWithoutThePriority) {
     EXPECT_EQ(expression_names("<2> b and a or not b"), (std::vector<String>{"b", "a"}));
-    EXPECT_EQ(expression_names("(x.y)+1"), (std::vector<String>{"x", "y"}));
+    EXPECT_EQ(expression_names("( x . y ) + 1 + x"), (std::vector<String>{"x", "y"}));
     EXPECT_TRUE(expression_names("0 or 1").empty());
 }
 
