@@ -42,6 +42,15 @@ int token_class(const String& token) {
     return TOK_NAME;
 }
 
+} // namespace
+
+bool is_expression_keyword(const String& token) {
+    const int c = token_class(token);
+    return c != TOK_NAME && c != TOK_END;
+}
+
+namespace {
+
 /// Decimal digits read as a priority; values beyond an int saturate instead of wrapping.
 long saturated_priority(const String& digits) {
     size_t first = digits.find_first_not_of('0');

@@ -49,6 +49,10 @@ class class_exp_bdd_parser {
     bdd* result_ = nullptr;
 };
 
+/// Whether the scanner reads `token` as an operator, a bracket or a constant
+/// rather than a name (one table serves the parser and this question).
+bool is_expression_keyword(const String& token);
+
 /// The parser that the scanner and the grammar work for.
 extern class_exp_bdd_parser* pexp_bdd_parser;
 

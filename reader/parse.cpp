@@ -165,8 +165,8 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
 
 } // namespace
 
-vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
-    return load(std::move(file_name), progress, true);
+vorn_tpen_fichier* parse(String file_name, std::ostream& progress, bool with_trace) {
+    return load(std::move(file_name), progress, with_trace);
 }
 
 vorn_tpen_fichier* parse_without_trace(String file_name) {

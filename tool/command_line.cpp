@@ -108,3 +108,13 @@ command_line read_command_line(const std::vector<String>& args) {
     }
     return result;
 }
+
+std::optional<int> read_diameter(const String& text) {
+    if (text == "inf")
+        return INT32_MAX;
+    const int_reading reading = read_int(text);
+    if (text.empty() || text[0] == '-' || reading.length != text.size() || reading.out_of_range ||
+        reading.value < 1)
+        return std::nullopt;
+    return reading.value;
+}

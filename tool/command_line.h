@@ -29,5 +29,9 @@ struct command_line {
     run_settings settings;             ///< meaningful only without an exit status
 };
 
+/// Reads a diameter as the README gives it: `inf` (INT32_MAX) or decimal digits
+/// only, from 1 to 2147483647; nothing for any other text.
+std::optional<int> read_diameter(const String& text);
+
 /// Reads the arguments that follow the program name; nothing is shown here.
 command_line read_command_line(const std::vector<String>& args);

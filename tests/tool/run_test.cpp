@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <utility>
 
 using namespace tool_test;
 
@@ -88,6 +90,18 @@ struct model_case {
     String title;
     String detail;
 };
+
+// The reading vorn's subcommands share: digits only, 1 to 2147483647, or inf.
+TEST(CommandLine, DiameterAsTheReadmeGivesIt) {
+    // clang-format off
+    const std::vector<std::pair<String, std::optional<int>>> cases{
+        {"inf", INT_MAX}, {"1", 1}, {"0042", 42}, {"2147483647", INT_MAX},
+        {"0", {}}, {"2147483648", {}}, {"99999999999999", {}}, {"-1", {}}, {"+1", {}},
+        {"1e3", {}}, {"3abc", {}}, {"abc", {}}, {"", {}}, {" 1", {}}, {"Inf", {}}};
+    // clang-format on
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(read_diameter(text), value) << "\"" << text << "\"";
+}
 
 TEST(ModelCheck, Faults) {
     const std::vector<state_row> two{{"A", {}}, {"B", {}}};

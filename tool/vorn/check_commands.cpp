@@ -28,11 +28,8 @@ void print_message(const String& message) {
 // Standard output carries only the result: the written status of the stream
 // decides between success and failure when the check itself passed.
 int finish(const String& in, const char* check, int result) {
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the result for " << in << " to standard output\n";
+    if (finish_standard_output("the result for " + in) != success)
         return failure;
-    }
     if (result != 1) {
         std::cerr << "vorn: the model " << in << " fails the " << check << " check\n";
         return failure;
@@ -153,11 +150,8 @@ int run_check(const std::string& in) {
     report("external programs", result, message);
     result = check_receptivities(*model, message);
     report("receptivities", result, message);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the result for " << in << " to standard output\n";
+    if (finish_standard_output("the result for " + in) != success)
         return failure;
-    }
     if (all != 1) {
         std::cerr << "vorn: the model " << in << " fails its checks\n";
         return failure;
@@ -170,7 +164,7 @@ void add_model_check(CLI::App& app, const char* name, const char* description,
                      int (*run)(const std::string&)) {
     auto in = std::make_shared<std::string>();
     CLI::App* command = add_command(app, name, description, [in, run] { return run(*in); });
-    command->add_option("IN", *in, "model file to load (IN.vorn)")->required();
+    add_model_argument(command, *in);
 }
 
 } // namespace
@@ -194,8 +188,8 @@ void add_check_commands(CLI::App& app) {
                     "either way.\n"
                     "Example: vorn complete lift.vorn lift_complete.vorn",
                     [complete] { return run_complete(*complete); });
-    complete_command->add_option("IN", complete->in, "model file to load (IN.vorn)")->required();
-    complete_command->add_option("OUT", complete->out, "completed model file to write")->required();
+    add_model_argument(complete_command, complete->in);
+    add_output_argument(complete_command, complete->out, "completed model file to write");
 
     add_model_check(app, "declarations",
                     "Check that no name is declared in two kinds and that every pre agrees\n"

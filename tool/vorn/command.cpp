@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ namespace vorn_cli {
 namespace {
 
 int chosen_status = success;
+bool trace_wanted = false; // --trace of the subcommand that runs
 
 mode_t output_mode(const String& path) {
     struct stat existing {};
@@ -41,8 +43,44 @@ CLI::App* add_command(CLI::App& app, const std::string& name, const std::string&
     return sub;
 }
 
+void add_model_argument(CLI::App* command, std::string& model, const std::string& help) {
+    command->add_option("MODEL", model, help)->required();
+    command->add_flag("--trace", trace_wanted, "write the load trace to MODEL.log");
+}
+
+void add_output_argument(CLI::App* command, std::string& out, const std::string& help) {
+    command->add_option("OUT", out, help)->required();
+}
+
+std::string check_module_name(const std::string& name) {
+    if (vorn_scans_as_word(name))
+        return "";
+    return "a module name is letters, digits and _, not digits alone: " + name;
+}
+
+String unreadable_reason(const String& path, bool missing_is_readable) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT && missing_is_readable ? String() : String(std::strerror(errno));
+    struct stat info {};
+    String reason;
+    if (fstat(fd, &info) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = std::strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        reason = "not a regular file";
+    close(fd);
+    return reason;
+}
+
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
-    std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr));
+    // A missing file is left to the reader, which says so in its own words.
+    if (const String reason = unreadable_reason(path, true); !reason.empty()) {
+        std::cerr << "vorn: cannot read " << path << ": " << reason << "\n";
+        return nullptr;
+    }
+    std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr, trace_wanted));
     if (!model)
         std::cerr << "vorn: cannot load the model " << path << "\n";
     return model;
@@ -91,6 +129,16 @@ bool write_file(const String& path, const std::function<void(std::ostream&)>& wr
     std::remove(temporary.c_str());
     std::cerr << "vorn: cannot write " << path << ": " << std::strerror(reason) << "\n";
     return false;
+}
+
+String create_temporary_beside(const String& path) {
+    String name = path + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return "";
+    fchmod(fd, output_mode(path));
+    close(fd);
+    return name;
 }
 
 int finish_standard_output(const String& what) {

@@ -14,6 +14,7 @@
 #include "tool/analysis/coverage.h"
 #include "tool/analysis/path_walk.h"
 #include "tool/analysis/suite.h"
+#include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
@@ -30,30 +31,20 @@ struct walk_options {
     bool json = false;
 };
 
-/// "inf" or a whole number from 1 to 2147483647; -1 otherwise.
-long long read_diameter(const std::string& text) {
-    if (text == "inf")
-        return infinite_diameter;
-    if (text.empty() || text.size() > 10)
-        return -1;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= infinite_diameter ? value : -1;
+/// The diameter the option check accepted.
+int diameter_of(const walk_options& o) {
+    return read_diameter(o.diameter).value_or(infinite_diameter);
 }
 
 /// Adds MODEL DIAMETER [-noloop] [--json].
 void add_walk_arguments(CLI::App* sub, walk_options& o, bool with_json = true) {
-    sub->add_option("model", o.model, "the model file (.vorn), extension included")->required();
-    sub->add_option("diameter", o.diameter, "largest number of transitions of a path, or inf")
+    add_model_argument(sub, o.model);
+    sub->add_option("DIAMETER", o.diameter, "largest number of transitions of a path, or inf")
         ->required()
         ->check([](const std::string& text) {
-            return read_diameter(text) < 0 ? std::string("a whole number from 1 to 2147483647 "
-                                                         "or inf")
-                                           : std::string();
+            return !read_diameter(text) ? std::string("a whole number from 1 to 2147483647 "
+                                                      "or inf")
+                                        : std::string();
         });
     sub->add_flag("--noloop", o.noloop,
                   "a path ending with a self-loop is not extended (walkforge's -noloop, also "
@@ -100,7 +91,7 @@ int run_count(const walk_options& o) {
     analysed_model model;
     if (!load_checked(o.model, "count", model))
         return failure;
-    const long long diameter = read_diameter(o.diameter);
+    const long long diameter = diameter_of(o);
     path_count count;
     String reason;
     if (!count_paths(model, static_cast<int>(diameter), o.noloop, count, reason)) {
@@ -128,8 +119,7 @@ int run_count(const walk_options& o) {
                   << "incomplete paths: " << incomplete << "\n"
                   << "bytes: " << bytes << "\n";
     }
-    std::cout.flush();
-    return std::cout ? success : failure;
+    return finish_standard_output("the count of " + o.model);
 }
 
 std::string percent(std::size_t part, std::size_t whole) {
@@ -149,7 +139,7 @@ int run_coverage(const walk_options& o) {
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "coverage", model);
     if (!loaded)
         return failure;
-    const long long diameter = read_diameter(o.diameter);
+    const long long diameter = diameter_of(o);
     const path_coverage c = cover_paths(model, static_cast<int>(diameter), o.noloop);
     const vorn_tpen_etat* states = loaded->ma_table_etats();
     const vorn_tpen_transition* transitions = loaded->ma_table_transitions();
@@ -228,8 +218,7 @@ int run_coverage(const walk_options& o) {
         lines(transitions_out, false);
         std::cout << "smallest diameter reaching every reachable transition: " << every << "\n";
     }
-    std::cout.flush();
-    return std::cout ? success : failure;
+    return finish_standard_output("the coverage of " + o.model);
 }
 
 int run_paths(const walk_options& o) {
@@ -237,7 +226,7 @@ int run_paths(const walk_options& o) {
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "paths", model);
     if (!loaded)
         return failure;
-    const int diameter = static_cast<int>(read_diameter(o.diameter));
+    const int diameter = diameter_of(o);
     if (diameter == infinite_diameter &&
         has_endless_path(model.graph, model.initial_state, o.noloop)) {
         std::cerr << "vorn paths: " << o.model
@@ -250,12 +239,7 @@ int run_paths(const walk_options& o) {
                    std::cout << path_json(*loaded, finder, number, complete, path).dump() << "\n";
                    return static_cast<bool>(std::cout);
                });
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn paths: cannot write the standard output\n";
-        return failure;
-    }
-    return success;
+    return finish_standard_output("the paths of " + o.model);
 }
 
 struct suite_options {
@@ -316,8 +300,7 @@ int run_suite(const suite_options& o) {
                   << "lower bound: " << lower_paths << " paths, " << suite.lower_bound_steps
                   << " steps\n";
     }
-    std::cout.flush();
-    return std::cout ? success : failure;
+    return finish_standard_output("the suite of " + o.model);
 }
 
 // A subcommand over MODEL DIAMETER [-noloop]: `-noloop` is read from what the
@@ -362,8 +345,7 @@ void add_paths_commands(CLI::App& app) {
         "transition, with inputs for every step.\n"
         "Example: vorn suite lift.vorn --cover transitions",
         [] { return run_suite(suite_opts); });
-    suite->add_option("model", suite_opts.model, "the model file (.vorn), extension included")
-        ->required();
+    add_model_argument(suite, suite_opts.model);
     suite->add_option("--cover", suite_opts.cover, "what to go through (default transitions)")
         ->check(CLI::IsMember({"states", "transitions"}));
     suite->add_flag("--json", suite_opts.json, "one JSON object instead of text");
