@@ -52,7 +52,8 @@ extern "C" void end_groups_and_die(int sig) {
 }
 
 int remaining_ms(clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0)
         return 0;
     return static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30));
@@ -125,8 +126,8 @@ bool adapter_process::start(std::string& reason) {
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
     std::vector<char*> args;
     for (std::string& a : argv_)
         args.push_back(a.data());
@@ -259,8 +260,8 @@ bool adapter_process::wait_exit(std::chrono::milliseconds limit) {
         if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
             info.si_pid == pid_) {
             exited_ = true;
-            wait_status_ = info.si_code == CLD_EXITED ? (info.si_status & 0xff) << 8
-                                                      : (info.si_status & 0x7f);
+            wait_status_ =
+                info.si_code == CLD_EXITED ? (info.si_status & 0xff) << 8 : (info.si_status & 0x7f);
             return true;
         }
         if (clock::now() >= deadline)
@@ -274,7 +275,7 @@ std::string adapter_process::end_description() {
     if (pid_ <= 0)
         return "the adapter is not running";
     if (!wait_exit(std::chrono::milliseconds(1000)))
-        return "the adapter closed its standard output but still runs";
+        return {};
     drain_stderr();
     if (WIFEXITED(wait_status_))
         return "the adapter exited with status " + std::to_string(WEXITSTATUS(wait_status_));

@@ -39,8 +39,7 @@ class adapter_process {
 
     /// Words on how the process ended, after its output closed or a write
     /// failed: "the adapter exited with status 3", "... was killed by signal
-    /// 11 (Segmentation fault)", or that it closed its output and still runs.
-    /// Waits up to a second for it to end.
+    /// 11 (Segmentation fault)"; empty when it still runs a second later.
     std::string end_description();
 
     /// Closes its input, lets it end within `grace`, then kills its whole

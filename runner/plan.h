@@ -12,9 +12,9 @@ namespace runner {
 
 /// One step to run.
 struct planned_step {
-    int transition = -1;                 ///< the transition the step is meant to fire
-    std::optional<input_values> inputs;  ///< none: the step cannot be driven
-    std::string reason;                  ///< why there are no inputs
+    int transition = -1;                ///< the transition the step is meant to fire
+    std::optional<input_values> inputs; ///< none: the step cannot be driven
+    std::string reason;                 ///< why there are no inputs
 };
 
 /// One test: a reset, then its steps from the initial state.

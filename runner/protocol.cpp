@@ -65,9 +65,9 @@ bool read_answer(const std::string& line, const char* wanted, json& out, std::st
     const std::string type = out["type"].get<std::string>();
     if (type == "error") {
         const json& message = out.value("message", json());
-        reason = "the adapter reports an error" +
-                 (message.is_string() ? ": " + valid_utf8(message.get<std::string>())
-                                      : std::string());
+        reason =
+            "the adapter reports an error" +
+            (message.is_string() ? ": " + valid_utf8(message.get<std::string>()) : std::string());
         return false;
     }
     if (type != wanted) {

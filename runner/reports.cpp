@@ -152,12 +152,11 @@ std::string xml_text(const std::string& raw) {
 }
 
 void write_junit(std::ostream& out, const run_report& report) {
-    const std::string counts =
-        " tests=\"" + std::to_string(report.tests.size()) + "\" failures=\"" +
-        std::to_string(report.count(verdict::failed)) + "\" errors=\"" +
-        std::to_string(report.count(verdict::error)) + "\" skipped=\"" +
-        std::to_string(report.count(verdict::skipped)) + "\" time=\"" + seconds(report.seconds) +
-        "\"";
+    const std::string counts = " tests=\"" + std::to_string(report.tests.size()) +
+                               "\" failures=\"" + std::to_string(report.count(verdict::failed)) +
+                               "\" errors=\"" + std::to_string(report.count(verdict::error)) +
+                               "\" skipped=\"" + std::to_string(report.count(verdict::skipped)) +
+                               "\" time=\"" + seconds(report.seconds) + "\"";
     const std::string model = xml_text(report.model);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<testsuites name=\"vorn run\"" << counts << ">\n"
@@ -217,17 +216,17 @@ void write_json_lines(std::ostream& out, const run_report& report) {
             ordered_json observed = {{"actions", s.observed_actions}};
             if (s.observed_state)
                 observed["state"] = *s.observed_state;
-            steps.push_back({{"step", s.step},
-                             {"inputs", inputs},
-                             {"expected",
-                              {{"transition", s.expected.transition >= 0
-                                                  ? ordered_json(s.expected.transition)
-                                                  : ordered_json(nullptr)},
-                               {"source", state_json(s.expected.source)},
-                               {"target", state_json(s.expected.target)},
-                               {"actions", s.expected.actions}}},
-                             {"observed", observed},
-                             {"matched", s.matched}});
+            steps.push_back(
+                {{"step", s.step},
+                 {"inputs", inputs},
+                 {"expected",
+                  {{"transition", s.expected.transition >= 0 ? ordered_json(s.expected.transition)
+                                                             : ordered_json(nullptr)},
+                   {"source", state_json(s.expected.source)},
+                   {"target", state_json(s.expected.target)},
+                   {"actions", s.expected.actions}}},
+                 {"observed", observed},
+                 {"matched", s.matched}});
         }
         line["steps"] = steps;
         if (!test.adapter_stderr.empty())

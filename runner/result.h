@@ -74,8 +74,8 @@ struct test_result {
 
 /// A whole run.
 struct run_report {
-    std::string model;     ///< the model file as named
-    std::string selection; ///< which tests, in words ("transition suite", ...)
+    std::string model;                 ///< the model file as named
+    std::string selection;             ///< which tests, in words ("transition suite", ...)
     std::optional<std::uint64_t> seed; ///< of a walk
     std::vector<test_result> tests;    ///< in test order
     std::int64_t planned = 0;          ///< tests selected (after sharding)

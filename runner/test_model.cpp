@@ -187,8 +187,9 @@ std::unique_ptr<test_model> test_model::prepare(const vorn_tpen_fichier& model,
 }
 
 std::vector<planned_test> test_model::suite(suite_cover cover, const shard& part) {
-    const test_suite suite = build_suite(
-        self_->analysed, cover == suite_cover::states ? cover_kind::states : cover_kind::transitions);
+    const test_suite suite =
+        build_suite(self_->analysed,
+                    cover == suite_cover::states ? cover_kind::states : cover_kind::transitions);
     std::vector<planned_test> tests;
     std::int64_t number = 0;
     for (const std::vector<int>& path : suite.paths) {
@@ -286,8 +287,8 @@ std::vector<planned_test> test_model::walk(std::int64_t steps, std::uint64_t see
             int best = -1;
             for (int s = 0; s < m.model.nbr_etats(); ++s) {
                 if (distance[static_cast<std::size_t>(s)] <= 0 ||
-                    (best >= 0 &&
-                     distance[static_cast<std::size_t>(s)] >= distance[static_cast<std::size_t>(best)]))
+                    (best >= 0 && distance[static_cast<std::size_t>(s)] >=
+                                      distance[static_cast<std::size_t>(best)]))
                     continue;
                 for (int t : m.usable_from(s))
                     if (!covered[static_cast<std::size_t>(t)]) {
@@ -320,8 +321,8 @@ std::vector<planned_test> test_model::walk(std::int64_t steps, std::uint64_t see
     return tests;
 }
 
-bool test_model::replay(const std::string& text, const shard& part,
-                        std::vector<planned_test>& out, std::string& reason) {
+bool test_model::replay(const std::string& text, const shard& part, std::vector<planned_test>& out,
+                        std::string& reason) {
     std::istringstream lines(text);
     std::string line;
     int line_number = 0;
@@ -342,8 +343,7 @@ bool test_model::replay(const std::string& text, const shard& part,
                 !step["transition"].is_number_integer())
                 return fail("a step without the number of its transition");
             const long long t = step["transition"].get<long long>();
-            if (t < 0 || t >= self_->model.nbr_transitions() ||
-                table[t].mon_ident_etat_amont() < 0)
+            if (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0)
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
             planned_step planned;
@@ -423,8 +423,8 @@ std::vector<planned_test> test_model::shorter_routes(const planned_test& test,
         const int s = i == 0 ? m.analysed.initial_state : expected[i - 1].target.index;
         if (s < 0 || distance[static_cast<std::size_t>(s)] < 0)
             continue;
-        const std::size_t size = static_cast<std::size_t>(distance[static_cast<std::size_t>(s)]) +
-                                 (length - i);
+        const std::size_t size =
+            static_cast<std::size_t>(distance[static_cast<std::size_t>(s)]) + (length - i);
         if (size < length)
             starts.emplace_back(size, i);
     }
@@ -466,9 +466,8 @@ std::string test_model::path_json(const planned_test& test) {
         const int d = m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
         complete = d < 0 || !is_dead_end(m.analysed.graph, d);
     }
-    const ordered_json path = {{"number", test.number},
-                               {"kind", complete ? "complete" : "incomplete"},
-                               {"steps", steps}};
+    const ordered_json path = {
+        {"number", test.number}, {"kind", complete ? "complete" : "incomplete"}, {"steps", steps}};
     return path.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -34,8 +34,8 @@ struct outputs {
 };
 
 /// Answers the messages of standard input until "end" or its end; 0 then.
-template <class Adapter> int serve(Adapter& adapter, std::istream& in = std::cin,
-                                   std::ostream& out = std::cout) {
+template <class Adapter>
+int serve(Adapter& adapter, std::istream& in = std::cin, std::ostream& out = std::cout) {
     using json = nlohmann::json;
     std::ios::sync_with_stdio(false);
     std::string line;

@@ -11,7 +11,8 @@ hold "take": true, where MODE says what goes wrong:
   wrongtype  answers "ready" instead of "outputs"
   badactions answers actions that are not a list
   error      answers an error message
-  noread     closes its standard input and waits before exiting
+  noread     (at its second reset, whatever the inputs) answers, closes its
+             standard input and exits a moment later
   child      starts a child that sleeps (in the adapter's process group), writes its
              pid to $FAKE_PIDS, then never answers
   linger     like correct, but leaves a sleeping child behind when it ends
@@ -32,6 +33,7 @@ from vending_machine import VendingMachine  # noqa: E402
 
 mode = sys.argv[1]
 machine = VendingMachine()
+resets = 0
 
 
 def note_pid(pid):
@@ -62,10 +64,15 @@ for line in sys.stdin:
         break
     if message["type"] == "reset":
         machine = VendingMachine()
+        resets += 1
         say({"type": "ready"})
+        if mode == "noread" and resets == 2:
+            os.close(0)
+            time.sleep(0.2)
+            sys.exit(0)
         continue
     inputs = message["inputs"]
-    if inputs["take"] and mode not in ("correct", "log", "linger"):
+    if inputs["take"] and mode not in ("correct", "log", "linger", "noread"):
         sys.stderr.write("fake adapter: going wrong (%s)\n" % mode)
         sys.stderr.flush()
         if mode == "exit":
@@ -84,10 +91,6 @@ for line in sys.stdin:
             say({"type": "outputs", "actions": "deliver"})
         elif mode == "error":
             say({"type": "error", "message": "the tray is jammed"})
-        elif mode == "noread":
-            os.close(0)
-            time.sleep(2)
-            sys.exit(0)
         elif mode == "child":
             note_pid(sleeper().pid)
             time.sleep(300)

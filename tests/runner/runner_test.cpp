@@ -47,12 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"array", "[1]", "not a message with a type"},
         answer_case{"no_type", R"({"actions":[]})", "not a message with a type"},
         answer_case{"other_type", R"({"type":"ready"})", R"(the type "ready" where "outputs")"},
-        answer_case{"error", R"({"type":"error","message":"jammed"})",
-                    "reports an error: jammed"},
+        answer_case{"error", R"({"type":"error","message":"jammed"})", "reports an error: jammed"},
         answer_case{"actions_not_list", R"({"type":"outputs","actions":"a"})",
                     "no list of actions"},
-        answer_case{"action_not_string", R"({"type":"outputs","actions":[1]})",
-                    "not all strings"},
+        answer_case{"action_not_string", R"({"type":"outputs","actions":[1]})", "not all strings"},
         answer_case{"state_not_string", R"({"type":"outputs","actions":[],"state":3})",
                     "state is not a string"}),
     [](const ::testing::TestParamInfo<answer_case>& info) { return std::string(info.param.name); });
@@ -71,8 +69,10 @@ TEST(runner_protocol, step_messages_are_json_with_names_escaped) {
 TEST(runner_protocol, text_becomes_valid_utf8) {
     EXPECT_EQ(runner::json_string("tab\there\x01"), "\"tab\\there\\u0001\"");
     EXPECT_EQ(runner::json_string("\xE9t\xC3\xA9"), "\"\\ufffdt\xC3\xA9\"");
-    EXPECT_EQ(runner::valid_utf8("a\xC0\xAF" "b\xED\xA0\x80"), // overlong, surrogate
-              "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(runner::valid_utf8("a\xC0\xAF"
+                                 "b\xED\xA0\x80"), // overlong, surrogate
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(runner::xml_text("<a & \"b\">\x02\xEF\xBF\xBF"),
               "&lt;a &amp; &quot;b&quot;&gt;\xEF\xBF\xBD\xEF\xBF\xBD");
 }

@@ -51,7 +51,8 @@ constexpr long long largest_diameter = 2147483647;
 long long read_diameter(const std::string& text) {
     if (text == "inf")
         return largest_diameter;
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     const long long value = std::stoll(text);
     return value >= 1 && value <= largest_diameter ? value : -1;
@@ -92,6 +93,8 @@ bool read_text(const std::string& path, std::string& text) {
 }
 
 int run(const run_arguments& a) {
+    // Before anything is written: a closed standard output must not end vorn.
+    runner::protect_process();
     if (a.adapter.empty())
         return usage("name the adapter program after --, for example: vorn run " +
                      (a.model.empty() ? std::string("MODEL.vorn") : a.model) +
@@ -135,8 +138,7 @@ int run(const run_arguments& a) {
         if (count == "inf")
             return usage("a cycle is reachable and the diameter is inf: the paths never end");
         if (count.size() > 18 || std::stoll(count) > a.max_tests)
-            return usage(count + " tests are more than --max-tests " +
-                         std::to_string(a.max_tests) +
+            return usage(count + " tests are more than --max-tests " + std::to_string(a.max_tests) +
                          " allows; choose a smaller diameter, --noloop, --shard or a larger "
                          "--max-tests");
         tests = model->paths(static_cast<int>(diameter), a.noloop, part);
@@ -144,8 +146,8 @@ int run(const run_arguments& a) {
     } else if (a.walk > 0) {
         tests = model->walk(a.walk, seed, part);
         report.seed = seed;
-        report.selection = "walk of " + std::to_string(a.walk) + " steps, seed " +
-                           std::to_string(seed);
+        report.selection =
+            "walk of " + std::to_string(a.walk) + " steps, seed " + std::to_string(seed);
     } else if (!a.replay.empty()) {
         std::string text;
         if (!read_text(a.replay, text))
@@ -157,9 +159,8 @@ int run(const run_arguments& a) {
         report.selection = "replay of " + a.replay;
     } else {
         const bool states = a.suite == "states";
-        tests = model->suite(states ? runner::suite_cover::states
-                                    : runner::suite_cover::transitions,
-                             part);
+        tests = model->suite(
+            states ? runner::suite_cover::states : runner::suite_cover::transitions, part);
         report.selection = states ? "state suite" : "transition suite";
     }
     report.model = a.model;
@@ -180,7 +181,6 @@ int run(const run_arguments& a) {
         options.progress = [](std::int64_t done, std::int64_t total) {
             std::cerr << "\rvorn run: " << done << " of " << total << " tests" << std::flush;
         };
-    runner::protect_process();
     runner::run_report ran = runner::run_tests(*model, tests, options);
     if (terminal && !tests.empty())
         std::cerr << "\n";
@@ -222,38 +222,46 @@ void add_run_commands(CLI::App& app) {
     command->add_option("model", a->model, "the model file (.vorn), extension included")
         ->required();
     command->add_option("adapter", a->adapter, "the adapter program and its arguments, after --");
-    auto* suite = command->add_option("--suite", a->suite,
-                                      "tests: the suite through every transition (default) or "
-                                      "every state")
+    auto* suite = command
+                      ->add_option("--suite", a->suite,
+                                   "tests: the suite through every transition (default) or "
+                                   "every state")
                       ->check(CLI::IsMember({"states", "transitions"}));
-    auto* paths = command->add_option("--paths", a->paths,
-                                      "tests: every path of vorn paths up to DIAMETER transitions "
-                                      "(a number or inf)")
+    auto* paths = command
+                      ->add_option("--paths", a->paths,
+                                   "tests: every path of vorn paths up to DIAMETER transitions "
+                                   "(a number or inf)")
                       ->option_text("DIAMETER");
-    command->add_flag("--noloop", a->noloop, "with --paths: a path ending with a loop is not "
-                                             "extended")
+    command
+        ->add_flag("--noloop", a->noloop,
+                   "with --paths: a path ending with a loop is not "
+                   "extended")
         ->needs(paths);
-    command->add_option("--max-tests", a->max_tests,
-                        "with --paths: refuse more tests than this (default 10000)")
+    command
+        ->add_option("--max-tests", a->max_tests,
+                     "with --paths: refuse more tests than this (default 10000)")
         ->check(CLI::PositiveNumber)
         ->needs(paths);
-    auto* walk = command->add_option("--walk", a->walk,
-                                     "tests: a walk of STEPS steps that prefers what it has not "
-                                     "gone through yet")
+    auto* walk = command
+                     ->add_option("--walk", a->walk,
+                                  "tests: a walk of STEPS steps that prefers what it has not "
+                                  "gone through yet")
                      ->option_text("STEPS")
                      ->check(CLI::Range(1LL, 1000000000LL));
     command->add_option("--seed", a->seed, "with --walk: the seed (default: a random one, printed)")
         ->needs(walk);
-    auto* replay = command->add_option("--replay", a->replay,
-                                       "tests: the paths of FILE, JSON Lines of vorn paths --json "
-                                       "(or a reproduction)")
+    auto* replay = command
+                       ->add_option("--replay", a->replay,
+                                    "tests: the paths of FILE, JSON Lines of vorn paths --json "
+                                    "(or a reproduction)")
                        ->option_text("FILE");
     suite->excludes(paths)->excludes(walk)->excludes(replay);
     paths->excludes(walk)->excludes(replay);
     walk->excludes(replay);
     command->add_flag("--ordered", a->ordered, "compare actions as lists, not as sets");
-    command->add_option("--step-timeout", a->step_timeout,
-                        "seconds to wait for each answer of the adapter (default 10)")
+    command
+        ->add_option("--step-timeout", a->step_timeout,
+                     "seconds to wait for each answer of the adapter (default 10)")
         ->check(CLI::Range(0.001, 86400.0));
     command->add_flag("--fail-fast", a->fail_fast, "start no test after a failure or an error");
     command->add_flag("--no-shrink", a->no_shrink, "look for no shorter reproduction of failures");
@@ -261,13 +269,15 @@ void add_run_commands(CLI::App& app) {
         ->option_text("FILE");
     command->add_option("--json", a->json, "write one JSON object per test to FILE")
         ->option_text("FILE");
-    command->add_option("--reproductions", a->reproductions,
-                        "write the reproduction of each failure to FILE, for --replay")
+    command
+        ->add_option("--reproductions", a->reproductions,
+                     "write the reproduction of each failure to FILE, for --replay")
         ->option_text("FILE");
     command->add_option("--jobs", a->jobs, "adapters run at once (default 1)")
         ->check(CLI::Range(1, 256));
-    command->add_option("--shard", a->shard,
-                        "run only the tests whose number is K modulo N (K from 0 to N-1)")
+    command
+        ->add_option("--shard", a->shard,
+                     "run only the tests whose number is K modulo N (K from 0 to N-1)")
         ->option_text("K/N");
 }
 
