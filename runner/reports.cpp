@@ -81,7 +81,8 @@ std::string failure_text(const test_result& test) {
         text += "  adapter standard error (last lines):\n" + indented(test.adapter_stderr, "  | ");
     if (test.shortest)
         text += "  reproduction (" + std::to_string(test.shortest->transitions.size()) +
-                " steps): " + test.shortest->json + "\n";
+                (test.shortest->transitions.size() == 1 ? " step): " : " steps): ") +
+                test.shortest->json + "\n";
     return text;
 }
 

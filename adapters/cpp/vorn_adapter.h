@@ -55,7 +55,7 @@ int serve(Adapter& adapter, std::istream& in = std::cin, std::ostream& out = std
             } else if (type == "step") {
                 inputs values;
                 for (const auto& [name, value] : message.at("inputs").items())
-                    values[name] = value.get<bool>();
+                    values[name] = value.template get<bool>();
                 const outputs done = adapter.step(values);
                 answer = {{"type", "outputs"}, {"actions", done.actions}};
                 if (!done.state.empty())

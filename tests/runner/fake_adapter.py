@@ -11,8 +11,8 @@ hold "take": true, where MODE says what goes wrong:
   wrongtype  answers "ready" instead of "outputs"
   badactions answers actions that are not a list
   error      answers an error message
-  noread     (at its second reset, whatever the inputs) answers, closes its
-             standard input and exits a moment later
+  noread     (at its second reset, whatever the inputs) closes its standard
+             input, answers, and exits a moment later
   child      starts a child that sleeps (in the adapter's process group), writes its
              pid to $FAKE_PIDS, then never answers
   linger     like correct, but leaves a sleeping child behind when it ends
@@ -65,11 +65,12 @@ for line in sys.stdin:
     if message["type"] == "reset":
         machine = VendingMachine()
         resets += 1
-        say({"type": "ready"})
         if mode == "noread" and resets == 2:
-            os.close(0)
+            os.close(0)  # before the answer, so that vorn's next line finds no reader
+            say({"type": "ready"})
             time.sleep(0.2)
             sys.exit(0)
+        say({"type": "ready"})
         continue
     inputs = message["inputs"]
     if inputs["take"] and mode not in ("correct", "log", "linger", "noread"):

@@ -31,8 +31,9 @@ TEST_P(runner_outputs_answers, are_read_or_refused_with_a_reason) {
     std::string reason;
     const bool ok = runner::read_outputs(c.line, out, reason);
     EXPECT_EQ(ok, std::string(c.reason).empty()) << reason;
-    if (!ok)
+    if (!ok) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

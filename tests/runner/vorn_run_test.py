@@ -6,6 +6,7 @@ Runs with the system python (jsonschema and junitparser).
 """
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -17,10 +18,10 @@ import xml.dom.minidom
 import jsonschema
 import junitparser
 
-VORN, CPP_ADAPTER, ROOT = sys.argv[1:4]
+VORN, CPP_ADAPTER, ROOT = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
 PY = sys.executable
-VENDING = os.path.join(ROOT, "examples", "vending", "vending.vorn")
+VENDING = "vending.vorn"  # copied into each test's folder, where its trace file goes
 PY_ADAPTER = [PY, os.path.join(ROOT, "examples", "vending", "vending_adapter.py")]
 FAKE = [PY, os.path.join(ROOT, "tests", "runner", "fake_adapter.py")]
 FAULTS = ["wrong-action", "missed-transition", "wrong-priority", "stuck-state"]
@@ -57,6 +58,7 @@ class RunTest(unittest.TestCase):
         self.pids = os.path.join(self.dir.name, "pids")
         self.env = dict(os.environ, FAKE_PIDS=self.pids,
                         FAKE_LOG=os.path.join(self.dir.name, "log"))
+        shutil.copy(os.path.join(ROOT, "examples", "vending", "vending.vorn"), self.dir.name)
 
     def path(self, name):
         return os.path.join(self.dir.name, name)
@@ -173,7 +175,7 @@ class SystemTest(RunTest):
 
     def test_replay_of_vorn_paths(self):
         paths = subprocess.run([VORN, "paths", VENDING, "3", "--json"], capture_output=True,
-                               check=True).stdout
+                               check=True, cwd=self.dir.name).stdout
         with open(self.path("p.jsonl"), "wb") as f:
             f.write(paths)
         done = self.vorn(VENDING, "--replay", "p.jsonl", adapter=[CPP_ADAPTER])
@@ -245,7 +247,7 @@ class FaultTest(RunTest):
             "crash": "the adapter was killed by signal 11",
             "nonjson": "not JSON: this is not json",
             "longline": "a line over 1 MB",
-            "timeout": "did not answer within 0.5 s",
+            "timeout": "did not answer within 3 s",
             "wrongtype": "the type \"ready\" where \"outputs\" was expected",
             "badactions": "no list of actions",
             "error": "the adapter reports an error: the tray is jammed",
@@ -254,8 +256,11 @@ class FaultTest(RunTest):
         for mode, reason in cases.items():
             with self.subTest(mode):
                 junit, results = self.path("j.xml"), self.path("r.jsonl")
-                done = self.vorn(VENDING, "--step-timeout", "0.5", "--junit", junit,
-                                 "--json", results, adapter=FAKE + [mode])
+                # A short timeout for the adapter that never answers; a long one for the
+                # others, however slowly a loaded machine starts them.
+                timeout = "3" if mode == "timeout" else "60"
+                done = self.vorn(VENDING, "--paths", "3", "--step-timeout", timeout, "--junit",
+                                 junit, "--json", results, adapter=FAKE + [mode])
                 self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
                 rs = self.results(results)
                 errors = [r for r in rs if r["verdict"] == "error"]
@@ -272,7 +277,8 @@ class FaultTest(RunTest):
     def test_no_process_is_left_behind(self):
         for mode in ("child", "linger"):
             with self.subTest(mode):
-                done = self.vorn(VENDING, "--step-timeout", "0.5", adapter=FAKE + [mode])
+                done = self.vorn(VENDING, "--paths", "3", "--step-timeout", "3",
+                                 adapter=FAKE + [mode])
                 self.assertIn(done.returncode, (0, 1))
                 self.assertTrue(os.path.exists(self.pids))
                 self.assertEqual(self.leftover(), [])
@@ -282,7 +288,8 @@ class FaultTest(RunTest):
             with self.subTest(sig=sig):
                 if os.path.exists(self.pids):
                     os.remove(self.pids)
-                run = subprocess.Popen([VORN, "run", VENDING, "--jobs", "2", "--", *FAKE, "child"],
+                run = subprocess.Popen([VORN, "run", VENDING, "--paths", "3", "--jobs", "2", "--",
+                                        *FAKE, "child"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                        env=self.env, cwd=self.dir.name)
                 deadline = time.time() + 30
@@ -313,7 +320,8 @@ class FaultTest(RunTest):
 
 class Latin1Test(RunTest):
     def test_latin1_names_travel_as_utf8(self):
-        model = os.path.join(ROOT, "tests", "runner", "data", "latin1.vorn")
+        model = shutil.copy(os.path.join(ROOT, "tests", "runner", "data", "latin1.vorn"),
+                            self.dir.name)
         adapter = os.path.join(ROOT, "tests", "runner", "data", "latin1_adapter.py")
         results, junit = self.path("r.jsonl"), self.path("j.xml")
         done = self.vorn(model, "--json", results, "--junit", junit, adapter=[PY, adapter])

@@ -166,8 +166,9 @@ int run(const run_arguments& a) {
     report.model = a.model;
     if (part.count > 1)
         report.selection += ", shard " + a.shard;
-    std::cout << "vorn run: " << a.model << ": " << tests.size() << " tests (" << report.selection
-              << ")" << std::endl;
+    std::cout << "vorn run: " << a.model << ": " << tests.size()
+              << (tests.size() == 1 ? " test (" : " tests (") << report.selection << ")"
+              << std::endl;
 
     runner::run_options options;
     options.adapter = a.adapter;
