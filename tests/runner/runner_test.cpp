@@ -144,13 +144,13 @@ TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
         ASSERT_EQ(a[i].steps.size(), b[i].steps.size());
         for (std::size_t k = 0; k < a[i].steps.size(); ++k) {
             EXPECT_EQ(a[i].steps[k].transition, b[i].steps[k].transition);
-            if (steps < 12)
+            if (steps < 20)
                 seen.insert(a[i].steps[k].transition);
             ++steps;
         }
     }
     EXPECT_EQ(steps, 30u);
-    EXPECT_EQ(seen.size(), 7u); // every transition well before the end
+    EXPECT_EQ(seen.size(), 10u); // every transition well before the end
 }
 
 TEST_F(runner_model, replay_refuses_what_is_no_path) {

@@ -100,7 +100,7 @@ class SystemTest(RunTest):
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 s = self.summary(done.stdout)
                 self.assertEqual(s["failed"], "0")
-                self.assertEqual(s["transitions covered"], "7 of 7 (100.00%)")
+                self.assertEqual(s["transitions covered"], "10 of 10 (100.00%)")
                 self.assertEqual(s["states covered"], "3 of 3 (100.00%)")
                 suite = self.junit(junit)
                 cases = list(suite)
