@@ -413,7 +413,7 @@ std::vector<expected_step> test_model::expect(const planned_test& test) const {
 
 std::vector<planned_test> test_model::shorter_routes(const planned_test& test,
                                                      const std::vector<expected_step>& expected,
-                                                     std::size_t length) {
+                                                     std::size_t length, std::size_t most) {
     impl& m = *self_;
     length = std::min({length, expected.size(), test.steps.size()});
     std::vector<int> distance;
@@ -432,6 +432,9 @@ std::vector<planned_test> test_model::shorter_routes(const planned_test& test,
     std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second > b.second;
     });
+    // Only the few tried are built: a long test has as many routes as steps.
+    if (starts.size() > most)
+        starts.resize(most);
     std::vector<planned_test> out;
     for (const auto& [size, i] : starts) {
         const int s = i == 0 ? m.analysed.initial_state : expected[i - 1].target.index;

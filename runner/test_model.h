@@ -56,10 +56,11 @@ class test_model {
 
     /// Tests shorter than the first `length` steps of `test` that end with the
     /// same steps: the shortest route from the initial state to the state
-    /// before step i, then the steps from i on; shortest first.
+    /// before step i, then the steps from i on; the `most` shortest, shortest
+    /// first.
     std::vector<planned_test> shorter_routes(const planned_test& test,
                                              const std::vector<expected_step>& expected,
-                                             std::size_t length);
+                                             std::size_t length, std::size_t most = 8);
 
     /// The test in the JSON form of `vorn paths --json` (one line), with the
     /// inputs it sends.
