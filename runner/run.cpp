@@ -60,7 +60,7 @@ reproduction shorten(test_model& model, session& adapter, const planned_test& te
 
 bool same_actions(const std::vector<std::string>& expected,
                   const std::vector<std::string>& observed, bool ordered) {
-    if (ordered)
+    if (ordered || expected == observed)
         return expected == observed;
     return std::set<std::string>(expected.begin(), expected.end()) ==
            std::set<std::string>(observed.begin(), observed.end());
