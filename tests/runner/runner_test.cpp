@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -88,8 +89,12 @@ TEST(runner_verdict, actions_compare_as_sets_or_lists) {
 class runner_model : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A copy: loading writes its trace file beside the model.
+        const std::string copy = ::testing::TempDir() + "runner_vending.vorn";
+        std::filesystem::copy_file(WALKFORGE_SOURCE_DIR "/examples/vending/vending.vorn", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::ostringstream quiet;
-        loaded_.reset(parse(String(WALKFORGE_SOURCE_DIR "/examples/vending/vending.vorn"), quiet));
+        loaded_.reset(parse(copy, quiet));
         ASSERT_TRUE(loaded_);
         std::string reason;
         model_ = runner::test_model::prepare(*loaded_, reason);
