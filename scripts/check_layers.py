@@ -29,6 +29,7 @@ MAY_USE = {
     "wf_reader": {"reader", "model", "util"},
     "wf_ui": {"ui", "util"},
     "wf_tool": {"tool", "reader", "model", "bdd", "ui", "util"},
+    "wf_runner": {"runner", "tool", "reader", "model", "bdd", "util"},
 }
 # What each library target may link; the others' own links (FLTK, X11, ...) may
 # not enter these, so that the reader, its fuzzer and the benchmarks stay free of them.
@@ -43,6 +44,7 @@ MAY_LINK = {
     "wf_ui": {"wf_util"},
     "wf_tool": {"wf_model", "wf_model_translate", "wf_model_checks", "wf_reader", "wf_bdd",
                 "wf_ui", "wf_util"},
+    "wf_runner": {"wf_path_analysis", "wf_model_simulation", "wf_model", "wf_util"},
 }
 NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader"}
 # Headers of a library folder: what the folder's base library may use, so that a
@@ -54,6 +56,7 @@ HEADER_MAY_USE = {
     "reader": {"reader", "model", "util"},
     "ui": {"ui", "util"},
     "tool": MAY_USE["wf_tool"],
+    "runner": MAY_USE["wf_runner"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 

@@ -44,6 +44,7 @@ ghdl
 yosys
 berkeley-abc
 python3-jsonschema
+python3-junitparser
 "
 
 packages="$BUILD_PACKAGES"

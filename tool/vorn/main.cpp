@@ -34,7 +34,7 @@ int out_of_memory() {
 
 int main(int argc, char** argv) {
     CLI::App app{"vorn: write, report, check, translate, draw, view, simulate and count "
-                 "automaton models (.vorn files).\n"
+                 "automaton models (.vorn files), and run their tests against a real system.\n"
                  "Exit status: 0 success, 1 a model not loaded, an output not written or a "
                  "check failed, 2 bad usage.",
                  "vorn"};
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_simulate_commands(app);
     vorn_cli::add_paths_commands(app);
     vorn_cli::add_check_commands(app);
+    vorn_cli::add_run_commands(app);
 
     // CLI11 only says a subcommand is required: name the word it did not know.
     if (argc > 1 && argv[1][0] != '-' && !is_subcommand(app, argv[1])) {
