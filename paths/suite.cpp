@@ -1,6 +1,6 @@
-#include "tool/analysis/suite.h"
+#include "paths/suite.h"
 
-#include "tool/analysis/detail/min_cost_flow.h"
+#include "paths/detail/min_cost_flow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -181,7 +181,7 @@ struct greedy_run {
             }
             current = d;
         }
-        if (current >= 0 && is_dead_end(*g, current))
+        if (current >= 0 && g->is_dead_end(current))
             current = -1;
     }
 

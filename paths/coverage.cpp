@@ -1,4 +1,4 @@
-#include "tool/analysis/coverage.h"
+#include "paths/coverage.h"
 
 #include <cstddef>
 #include <map>
@@ -15,12 +15,12 @@ struct walk_facts {
     /// The path ends there, incomplete, when it is still short of the diameter.
     bool enters_dead_end(int t) const {
         const int d = graph.target[t];
-        return d >= 0 && is_dead_end(graph, d);
+        return d >= 0 && graph.is_dead_end(d);
     }
     /// A path still short of the diameter goes on after t.
     bool goes_on(int t) const {
         const int d = graph.target[t];
-        return d >= 0 && !is_dead_end(graph, d) && !(noloop && graph.source[t] == d);
+        return d >= 0 && !graph.is_dead_end(d) && !(noloop && graph.source[t] == d);
     }
 };
 
@@ -33,7 +33,7 @@ std::vector<state_set> written_after(const walk_facts& f) {
     std::vector<state_set> reported;
     state_set current(static_cast<std::size_t>(n), 0);
     for (int s = 0; s < n; ++s)
-        current[s] = !is_dead_end(g, s);
+        current[s] = !g.is_dead_end(s);
     reported.push_back(state_set()); // r = 0 is never asked
     reported.push_back(current);
     for (;;) {
@@ -88,7 +88,7 @@ path_coverage cover_paths(const analysed_model& model, int diameter, bool noloop
                 }
             }
         }
-        if (!is_dead_end(g, initial))
+        if (!g.is_dead_end(initial))
             c.state_first_diameter[initial] = 1;
         for (long long j : c.transition_first_diameter)
             if (j > c.diameter_for_all)
