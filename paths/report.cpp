@@ -2,7 +2,9 @@
 
 #include "paths/walk.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -11,7 +13,7 @@ namespace {
 constexpr std::string_view rule = "------------------------------------------------\n";
 
 /// Writes each path as its heading, its number, the lines of its transitions and the
-/// rule. The lines of the current prefix are kept in one text, so a path is one copy.
+/// rule. The lines of the current prefix are kept in one buffer, so a path is one copy.
 class report_writer {
   public:
     report_writer(const path_graph& graph, int initial_state, const report_options& options,
@@ -23,9 +25,14 @@ class report_writer {
             prefix_end_.resize(k + 1);
         if (marked_ > k)
             marked_ = k;
-        prefix_.resize(k == 0 ? 0 : prefix_end_[k - 1]);
-        prefix_ += graph_.line[t];
-        prefix_end_[k] = prefix_.size();
+        const String& line = graph_.line[t];
+        const std::size_t start = k == 0 ? 0 : prefix_end_[k - 1];
+        const std::size_t end = start + line.size();
+        if (prefix_.size() < end)
+            prefix_.resize(std::max(end, 2 * prefix_.size()));
+        std::memcpy(prefix_.data() + start, line.data(), line.size());
+        prefix_end_[k] = end;
+        length_ = end;
     }
 
     /// False once a write has failed: the paths left would only be thrown away.
@@ -36,7 +43,7 @@ class report_writer {
         (void)ec;
         *stop++ = '\n';
         out_.write(std::string_view(text, static_cast<std::size_t>(stop - text)));
-        out_.write(prefix_);
+        out_.write(std::string_view(prefix_.data(), length_));
         out_.write(rule);
         if (std::vector<char>* reached = options_.reached) {
             if (number == 1)
@@ -55,7 +62,8 @@ class report_writer {
     const int initial_state_;
     const report_options& options_;
     path_output& out_;
-    String prefix_;                       // lines of the current path
+    std::vector<char> prefix_;            // lines of the current path, then spare room
+    std::size_t length_ = 0;              // bytes of prefix_ the current path holds
     std::vector<std::size_t> prefix_end_; // end of the first k + 1 lines in prefix_
     std::size_t marked_ = 0;              // the current path's first transitions already marked
 };
