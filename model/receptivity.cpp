@@ -6,6 +6,7 @@
 #include "model/declarations.h"
 #include "model/records.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -30,12 +31,33 @@ bool takes_precedence(int stronger, int weaker, int lowest_ranked) {
 std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
                                     const std::vector<int>& priorities, int lowest_ranked) {
     // The raw conditions narrow, not the effective ones: precedence is not chained.
+    // Ranks are a total preorder, so each condition is narrowed by the disjunction
+    // of every strictly stronger one: one pass in order of strength, not all pairs.
     std::vector<bdd> effective = raw;
-    const std::size_t n = priorities.size();
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t p = 0; p < n; ++p)
-            if (p != k && takes_precedence(priorities[p], priorities[k], lowest_ranked))
-                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(raw[p]));
+    std::vector<std::size_t> ranked_order;
+    for (std::size_t k = 0; k < priorities.size(); ++k)
+        if (ranked(priorities[k], lowest_ranked))
+            ranked_order.push_back(k);
+    std::stable_sort(ranked_order.begin(), ranked_order.end(), [&](std::size_t a, std::size_t b) {
+        return priority_rank(priorities[a]) < priority_rank(priorities[b]);
+    });
+    bdd stronger = m.Bdd_zero();
+    bool any_stronger = false;
+    for (std::size_t i = 0; i < ranked_order.size();) {
+        std::size_t end = i;
+        const int rank = priority_rank(priorities[ranked_order[i]]);
+        while (end < ranked_order.size() && priority_rank(priorities[ranked_order[end]]) == rank)
+            ++end;
+        if (any_stronger) {
+            const bdd excluded = m.Bdd_not(stronger);
+            for (std::size_t j = i; j < end; ++j)
+                effective[ranked_order[j]] = m.Bdd_and(raw[ranked_order[j]], excluded);
+        }
+        for (std::size_t j = i; j < end; ++j)
+            stronger = m.Bdd_or(stronger, raw[ranked_order[j]]);
+        any_stronger = true;
+        i = end;
+    }
     return effective;
 }
 

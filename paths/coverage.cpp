@@ -1,12 +1,15 @@
 #include "paths/coverage.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <vector>
 
 namespace {
 
-using state_set = std::vector<char>;
+/// Largest remaining length below "unbounded".
+constexpr long long unbounded = std::numeric_limits<long long>::max();
 
 struct walk_facts {
     const path_graph& graph;
@@ -24,30 +27,65 @@ struct walk_facts {
     }
 };
 
-/// reported[r][s]: some written path follows a prefix that goes on from s with r
-/// transitions still allowed. The sets shrink as r grows, so they settle within
-/// as many steps as there are states; the last entry holds from there on.
-std::vector<state_set> written_after(const walk_facts& f) {
+/// written[s]: the largest r such that some written path follows a prefix that
+/// goes on from s with r transitions still allowed (`unbounded` for every r, 0 for
+/// none). Every smaller r qualifies too: with fewer transitions allowed, the same
+/// walk is cut short by the diameter. So written[s] = 0 for a state without exits,
+/// else the largest of 1, `unbounded` when a transition enters a state without
+/// exits, and written[d] + 1 for every transition that goes on to d. The states
+/// left over once every state whose successors are known is done lie on a cycle of
+/// such transitions, or lead to one: unbounded.
+std::vector<long long> written_after(const walk_facts& f) {
     const path_graph& g = f.graph;
     const int n = g.nbr_etats();
-    std::vector<state_set> reported;
-    state_set current(static_cast<std::size_t>(n), 0);
+    std::vector<long long> written(static_cast<std::size_t>(n), 0);
+    std::vector<int> waiting(static_cast<std::size_t>(n), 0); // successors not yet done
+    std::vector<int> first_in(static_cast<std::size_t>(n) + 1, 0);
     for (int s = 0; s < n; ++s)
-        current[s] = !g.is_dead_end(s);
-    reported.push_back(state_set()); // r = 0 is never asked
-    reported.push_back(current);
-    for (;;) {
-        state_set next(static_cast<std::size_t>(n), 0);
-        for (int s = 0; s < n; ++s)
-            for (int pos = g.first[s]; pos < g.first[s + 1] && !next[s]; ++pos) {
-                const int t = g.order[pos];
-                next[s] = f.enters_dead_end(t) || (f.goes_on(t) && current[g.target[t]]);
+        for (int pos = g.first[s]; pos < g.first[s + 1]; ++pos)
+            if (f.goes_on(g.order[pos])) {
+                ++waiting[static_cast<std::size_t>(s)];
+                ++first_in[static_cast<std::size_t>(g.target[g.order[pos]]) + 1];
             }
-        if (next == current)
-            return reported;
-        reported.push_back(next);
-        current = std::move(next);
+    for (int s = 0; s < n; ++s)
+        first_in[static_cast<std::size_t>(s) + 1] += first_in[static_cast<std::size_t>(s)];
+    std::vector<int> from(static_cast<std::size_t>(first_in[static_cast<std::size_t>(n)]));
+    {
+        std::vector<int> fill(first_in.begin(), first_in.end() - 1);
+        for (int s = 0; s < n; ++s)
+            for (int pos = g.first[s]; pos < g.first[s + 1]; ++pos)
+                if (f.goes_on(g.order[pos]))
+                    from[static_cast<std::size_t>(fill[g.target[g.order[pos]]]++)] = s;
     }
+    std::vector<char> done(static_cast<std::size_t>(n), 0);
+    std::vector<int> ready;
+    for (int s = 0; s < n; ++s)
+        if (waiting[static_cast<std::size_t>(s)] == 0)
+            ready.push_back(s);
+    while (!ready.empty()) {
+        const int s = ready.back();
+        ready.pop_back();
+        done[static_cast<std::size_t>(s)] = 1;
+        long long w = g.is_dead_end(s) ? 0 : 1;
+        for (int pos = g.first[s]; pos < g.first[s + 1] && w != unbounded; ++pos) {
+            const int t = g.order[pos];
+            if (f.enters_dead_end(t))
+                w = unbounded;
+            else if (f.goes_on(t)) {
+                const long long after = written[static_cast<std::size_t>(g.target[t])];
+                w = std::max(w, after == unbounded ? unbounded : after + 1);
+            }
+        }
+        written[static_cast<std::size_t>(s)] = w;
+        for (int k = first_in[static_cast<std::size_t>(s)];
+             k < first_in[static_cast<std::size_t>(s) + 1]; ++k)
+            if (--waiting[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] == 0)
+                ready.push_back(from[static_cast<std::size_t>(k)]);
+    }
+    for (int s = 0; s < n; ++s)
+        if (!done[static_cast<std::size_t>(s)])
+            written[static_cast<std::size_t>(s)] = unbounded;
+    return written;
 }
 
 } // namespace
@@ -95,19 +133,23 @@ path_coverage cover_paths(const analysed_model& model, int diameter, bool noloop
                 c.diameter_for_all = j;
     }
 
-    // Walk the positions: `alive` holds the states where prefixes of length j-1
-    // that go on end. Once the remaining length exceeds the settling point of
-    // `reported`, what a position marks depends on `alive` alone, so a repeated
-    // set lets the walk jump to where the remaining length matters again.
-    const std::vector<state_set> reported = written_after(f);
-    const long long settled = static_cast<long long>(reported.size()) - 1;
+    // Walk the positions: `alive` holds, in increasing order, the states where
+    // prefixes of length j-1 that go on end. Once the remaining length exceeds
+    // every bounded entry of `written`, what a position marks depends on `alive`
+    // alone, so a repeated set lets the walk jump to where the remaining length
+    // matters again. Sets are kept sparse, so a long thin model costs its size.
+    const std::vector<long long> written = written_after(f);
+    long long settled = 1;
+    for (long long w : written)
+        if (w != unbounded && w + 1 > settled)
+            settled = w + 1;
     auto reported_after = [&](long long r, int s) {
-        return reported[static_cast<std::size_t>(r < settled ? r : settled)][s] != 0;
+        return r <= written[static_cast<std::size_t>(s)];
     };
-    state_set alive(static_cast<std::size_t>(n), 0);
-    alive[initial] = 1;
-    std::map<state_set, long long> seen; // set of alive states -> position index
-    std::vector<state_set> history;
+    std::vector<int> alive{initial};
+    std::vector<long long> stamp(static_cast<std::size_t>(n), 0); // position that added s to next
+    std::map<std::vector<int>, long long> seen; // set of alive states -> position index
+    std::vector<std::vector<int>> history;
     bool any = false;
     for (long long j = 1; j <= diameter; ++j) {
         const long long remaining = diameter - j;
@@ -123,34 +165,33 @@ path_coverage cover_paths(const analysed_model& model, int diameter, bool noloop
                 alive = history[static_cast<std::size_t>(index - 1)];
                 j = target_j;
                 seen.clear();
+                history.clear();
             } else {
                 history.push_back(alive);
             }
         }
-        state_set next(static_cast<std::size_t>(n), 0);
-        bool goes_on = false;
+        std::vector<int> next;
         const long long rem = diameter - j;
-        for (int s = 0; s < n; ++s) {
-            if (!alive[s])
-                continue;
+        for (int s : alive) {
             for (int pos = g.first[s]; pos < g.first[s + 1]; ++pos) {
                 const int t = g.order[pos];
-                const bool written = rem == 0 || f.enters_dead_end(t) ||
-                                     (f.goes_on(t) && reported_after(rem, g.target[t]));
-                if (written) {
+                const bool written_here = rem == 0 || f.enters_dead_end(t) ||
+                                          (f.goes_on(t) && reported_after(rem, g.target[t]));
+                if (written_here) {
                     c.transition_reached[t] = 1;
                     any = true;
                     if (g.target[t] >= 0)
                         c.state_reached[g.target[t]] = 1;
                 }
-                if (rem > 0 && f.goes_on(t)) {
-                    next[g.target[t]] = 1;
-                    goes_on = true;
+                if (rem > 0 && f.goes_on(t) && stamp[static_cast<std::size_t>(g.target[t])] != j) {
+                    stamp[static_cast<std::size_t>(g.target[t])] = j;
+                    next.push_back(g.target[t]);
                 }
             }
         }
-        if (!goes_on)
+        if (next.empty())
             break;
+        std::sort(next.begin(), next.end());
         alive = std::move(next);
     }
     if (any)

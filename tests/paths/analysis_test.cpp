@@ -348,8 +348,9 @@ TEST(PathAnalysis, InputsReasons) {
 // transition suite reaches that optimum.
 TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
     std::mt19937 rng(99);
-    for (int k = 0; k < 200; ++k) {
-        vorn_tpen_fichier model = random_model(rng, 6);
+    for (int k = 0; k < 210; ++k) {
+        // The last models are too large to look ahead: the plain greedy moves.
+        vorn_tpen_fichier model = random_model(rng, k < 200 ? 6 : 400);
         analysed_model a = analyse(model);
         if (a.initial_state < 0)
             continue;
