@@ -1,63 +1,25 @@
-// growth_bench VORN [WORK_DIR [coverage|suite|paths]]: how vorn coverage, vorn suite --cover states
-// and vorn paths grow with the model, run as child processes with their output sent to /dev/null:
-// wall time and peak resident memory at doubling sizes, and the ratio of each time to the one
-// before (2 means linear).
+// growth_bench VORN [WORK_DIR [coverage|suite|paths]]: how vorn coverage, vorn
+// suite --cover states and vorn paths grow with the model, run as child processes
+// with their output sent to /dev/null: wall time and peak resident memory at
+// doubling sizes, and the ratio of each time to the one before (2 means linear).
 //   coverage: a chain of N states, each state's "go" leading to the next and the
 //             last state a dead end, diameter inf
 //   suite:    the same chain, --cover states
 //   paths:    one state with N self-loops of priority 0 (one path each), --json
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "bench/support/vorn_text.h"
-
-extern char** environ;
 
 namespace {
 
-struct run_result {
-    int status = -1;
-    double seconds = 0;
-    long peak_kib = 0;
-};
-
-/// Runs argv with standard output and error sent to /dev/null.
-run_result run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    run_result result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror(argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peak_kib = usage.ru_maxrss;
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
+using bench_support::run;
+using bench_support::run_result;
 
 void write_model(const std::string& path, const bench_support::vorn_model& model) {
     std::ofstream out(path);
@@ -113,7 +75,7 @@ void series(const char* label, const std::string& vorn, const std::string& dir,
         write_model(model, make(n));
         std::vector<std::string> args{vorn, tail[0], model};
         args.insert(args.end(), tail.begin() + 1, tail.end());
-        const run_result r = run(args);
+        const run_result r = run(args, "/dev/null", "/dev/null");
         std::printf("  %6d  %8.3f s  peak %8ld KiB  status %d", n, r.seconds, r.peak_kib, r.status);
         if (previous > 0)
             std::printf("  x%.2f", r.seconds / previous);
