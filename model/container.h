@@ -223,7 +223,7 @@ class vorn_tpen_fichier {
     // Members below are defined in the files named; members defined in an
     // upper target say which target to link. Each group keeps to its block.
 
-    // ---- Simulation (wf_model_simulation: model/simulation.cpp) ----
+    // ---- Receptivities (wf_model_checks: model/receptivity.cpp) ----
     /// Names a receptivity may test, in the order of their BDD variables:
     /// inputs, locals, then the pres' own names (repeats kept).
     std::vector<String> receptivity_variable_names() const;

@@ -1,14 +1,13 @@
 // Determinism and completeness of the transitions leaving each state, decided
 // on the receptivities' functions in a private BDD manager.
 
-#include <climits>
 #include <ostream>
 #include <vector>
 
 #include "bdd/Stringexp.h"
 #include "bdd/bddpp.h"
 #include "model/container.h"
-#include "model/priority_rule.h"
+#include "model/receptivity.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -18,32 +17,6 @@ struct state_conditions {
     std::vector<bdd> raw;
     std::vector<int> priorities;
 };
-
-// One variable per input, local and pre name, in that order: every other
-// name a receptivity uses reads as false.
-void create_variables(bddpp_manager& m, const vorn_declaration_variables* inputs, int n_inputs,
-                      const vorn_declaration_variables* locals, int n_locals,
-                      const std::vector<String>& pre_names) {
-    for (int i = 0; i < n_inputs; ++i)
-        m.New_var_last(inputs[i].nom());
-    for (int i = 0; i < n_locals; ++i)
-        m.New_var_last(locals[i].nom());
-    for (const String& name : pre_names)
-        m.New_var_last(name);
-}
-
-// Outgoing transitions of every state, in table order; transitions whose
-// source is no state (initial ones included) belong to none.
-std::vector<std::vector<int>> outgoing_by_state(const vorn_tpen_transition* transitions,
-                                                int n_transitions, int n_states) {
-    std::vector<std::vector<int>> outgoing(static_cast<std::size_t>(n_states));
-    for (int k = 0; k < n_transitions; ++k) {
-        const int source = transitions[k].mon_ident_etat_amont();
-        if (source >= 0 && source < n_states)
-            outgoing[source].push_back(k);
-    }
-    return outgoing;
-}
 
 // States share no function: once one is done and its handles are gone, the
 // nodes it made (the counter-examples' covers make many) are freed, so memory
@@ -66,28 +39,6 @@ String sum_of_products(bddpp_manager& m, const bdd& f, int method) {
 
 } // namespace
 
-// Priority -1 becomes one below the largest present; that step saturates so
-// the largest int cannot wrap to the strongest.
-std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
-                                    const std::vector<int>& priorities, int lower_bound) {
-    std::vector<int> priority = priorities;
-    int largest = 0;
-    for (int p : priority)
-        if (p > largest)
-            largest = p;
-    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
-    for (int& p : priority)
-        if (p == -1)
-            p = weakest;
-    std::vector<bdd> effective = raw;
-    const std::size_t n = priority.size();
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t p = 0; p < n; ++p)
-            if (p != k && lower_bound <= priority[p] && priority[p] < priority[k])
-                effective[k] = m.Bdd_and(effective[k], m.Bdd_not(raw[p]));
-    return effective;
-}
-
 int vorn_tpen_fichier::test_determinisme(String& message) const {
     message.clear();
     int result = 1;
@@ -98,13 +49,9 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
     const bool coverage = mon_modele() == 0 || mon_modele() == 1;
 
     bddpp_manager m;
-    std::vector<String> pre_names;
-    for (const vorn_declaration_pres& pre : pres_)
-        pre_names.push_back(pre.prename());
-    create_variables(m, inputs_.data(), nbr_inputs(), locals_.data(), nbr_locals(), pre_names);
+    make_receptivity_variables(m, *this);
 
-    const std::vector<std::vector<int>> outgoing =
-        outgoing_by_state(transitions_.data(), nbr_transitions_, nbr_etats());
+    const std::vector<std::vector<int>> outgoing = outgoing_transitions(*this);
     auto check_state = [&](int j) {
         state_conditions state;
         for (int k : outgoing[j]) {
@@ -161,14 +108,10 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
         return 1;
 
     bddpp_manager m;
-    std::vector<String> pre_names;
-    for (const vorn_declaration_pres& pre : pres_)
-        pre_names.push_back(pre.prename());
-    create_variables(m, inputs_.data(), nbr_inputs(), locals_.data(), nbr_locals(), pre_names);
+    make_receptivity_variables(m, *this);
 
     // Taken before any completion, so the new self-loops are not examined.
-    const std::vector<std::vector<int>> outgoing =
-        outgoing_by_state(transitions_.data(), nbr_transitions_, nbr_etats());
+    const std::vector<std::vector<int>> outgoing = outgoing_transitions(*this);
     auto complete_state = [&](int j) {
         state_conditions state;
         for (int k : outgoing[j]) {

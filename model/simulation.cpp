@@ -1,32 +1,15 @@
-// One step of a model: receptivities as BDDs, the strongest enabled
-// transition fires.
+// One step of a model: receptivities as BDDs, the enabled transition that
+// takes precedence fires.
 
 #include "model/simulation.h"
 
 #include "bdd/bddpp.h"
-#include "model/declarations.h"
+#include "model/receptivity.h"
 #include "model/records.h"
 
-#include <climits>
 #include <list>
 
-std::vector<String> vorn_tpen_fichier::receptivity_variable_names() const {
-    std::vector<String> names;
-    for (const auto& input : inputs_)
-        names.push_back(input.nom());
-    for (const auto& local : locals_)
-        names.push_back(local.nom());
-    for (const auto& pre : pres_)
-        names.push_back(pre.prename());
-    return names;
-}
-
 namespace {
-
-// Order of strength: smaller first, -1 after every written priority.
-long long strength_rank(int priority) {
-    return priority == -1 ? LLONG_MAX : priority;
-}
 
 bool bad_action(const std::list<int>& ids, int count) {
     for (int id : ids)
@@ -42,12 +25,8 @@ vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
     if (!check_identifiers())
         return;
 
-    for (const String& name : model.receptivity_variable_names()) {
-        if (manager_->Index_var_by_name(name) != -1)
-            continue;
-        manager_->New_var_last(name);
-        variables_.push_back(name);
-    }
+    variables_ = make_receptivity_variables(*manager_, model);
+    outgoing_ = outgoing_transitions(model);
 
     const vorn_tpen_transition* transitions = model.ma_table_transitions();
     conditions_.reserve(static_cast<std::size_t>(model.nbr_transitions()));
@@ -66,7 +45,6 @@ vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
             condition = manager_->Bdd_zero();
         }
         conditions_.push_back(condition);
-        outgoing_[static_cast<std::size_t>(source)].push_back(t);
     }
 }
 
@@ -77,7 +55,6 @@ bool vorn_simulator::check_identifiers() {
     const int actions = model_.nbr_actions();
     const vorn_tpen_transition* transitions = model_.ma_table_transitions();
     const vorn_tpen_etat* etats = model_.ma_table_etats();
-    outgoing_.assign(static_cast<std::size_t>(states), {});
 
     int initials = 0, initial_target = -1;
     for (int t = 0; t < model_.nbr_transitions(); ++t) {
@@ -143,15 +120,15 @@ simulation_step vorn_simulator::step(int state, const std::vector<int>& values) 
         return result;
 
     const vorn_tpen_transition* transitions = model_.ma_table_transitions();
-    long long best = LLONG_MAX;
     for (int t : outgoing_[static_cast<std::size_t>(state)]) {
         if (!enabled(t, values))
             continue;
-        const long long rank = strength_rank(transitions[t].ma_priorite());
-        if (result.strongest.empty() || rank < best) {
-            best = rank;
+        const int priority = transitions[t].ma_priorite();
+        if (result.strongest.empty() ||
+            takes_precedence(priority, transitions[result.strongest.front()].ma_priorite())) {
             result.strongest.assign(1, t);
-        } else if (rank == best) {
+        } else if (!takes_precedence(transitions[result.strongest.front()].ma_priorite(),
+                                     priority)) {
             result.strongest.push_back(t);
         }
     }

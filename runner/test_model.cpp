@@ -5,9 +5,10 @@
 
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/path_walk.h"
-#include "tool/analysis/suite.h"
+#include "paths/count.h"
+#include "paths/path_json.h"
+#include "paths/walk.h"
+#include "paths/suite.h"
 
 #include <algorithm>
 #include <deque>
@@ -232,8 +233,8 @@ bool test_model::count_paths(int diameter, bool noloop, const shard& part, std::
 
 std::vector<planned_test> test_model::paths(int diameter, bool noloop, const shard& part) {
     std::vector<planned_test> tests;
-    walk_paths(self_->analysed.graph, self_->analysed.initial_state, diameter, noloop,
-               [&](std::int64_t number, bool, const std::vector<int>& path) {
+    walk_paths(self_->analysed.graph, self_->analysed.initial_state, walk_limits{diameter, noloop},
+               [&](std::int64_t number, bool, std::span<const int> path) {
                    if (!part.takes(number))
                        return true;
                    planned_test test;
@@ -467,7 +468,7 @@ std::string test_model::path_json(const planned_test& test) {
         }
         steps.push_back(step);
         const int d = m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
-        complete = d < 0 || !is_dead_end(m.analysed.graph, d);
+        complete = d < 0 || !m.analysed.graph.is_dead_end(d);
     }
     const ordered_json path = {
         {"number", test.number}, {"kind", complete ? "complete" : "incomplete"}, {"steps", steps}};

@@ -84,8 +84,8 @@ int run_walkforge(const std::vector<String>& args) {
         return 1;
     model_check check = check_model(*model);
     if (check.fault) {
-        show(*check.fault);
-        return check.exit_status;
+        show(model_fault(check.fault->title, check.fault->detail));
+        return 1;
     }
 
     std::vector<char> reached;

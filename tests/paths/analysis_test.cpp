@@ -1,14 +1,15 @@
-// The path analyses against walkforge's own enumeration, on random models.
+// The path analyses against walkforge's own report, on random models.
 
 #include "random_models.h"
 
 #include "bdd/bddpp.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/coverage.h"
-#include "tool/analysis/path_inputs.h"
-#include "tool/analysis/path_walk.h"
-#include "tool/analysis/suite.h"
-#include "tool/path_output.h"
+#include "paths/count.h"
+#include "paths/coverage.h"
+#include "paths/path_inputs.h"
+#include "paths/path_output.h"
+#include "paths/report.h"
+#include "paths/suite.h"
+#include "paths/walk.h"
 #include "util/diagnostics.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,17 @@ struct walkforge_run {
     std::vector<char> reached;
 };
 
-/// What walkforge's enumeration writes for these settings.
+/// What walkforge's report holds for these settings.
 walkforge_run run_walkforge(const analysed_model& a, int diameter, bool noloop) {
     walkforge_run run;
     std::FILE* file = std::tmpfile();
     {
         path_output out(fileno(file));
-        enumeration_options options;
+        report_options options;
         options.diameter = diameter;
         options.noloop = noloop;
         options.reached = &run.reached;
-        enumerate_paths(a.graph, a.initial_state, options, out);
+        write_report(a.graph, a.initial_state, options, out);
     }
     std::fflush(file);
     std::rewind(file);
@@ -47,21 +48,6 @@ walkforge_run run_walkforge(const analysed_model& a, int diameter, bool noloop) 
     return run;
 }
 
-/// The report written from walk_paths' paths with walkforge's lines.
-String rendered(const analysed_model& a, int diameter, bool noloop) {
-    String text;
-    walk_paths(a.graph, a.initial_state, diameter, noloop,
-               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
-                   text += (complete ? "PATH: " : "PATH (incomplete): ") + std::to_string(number) +
-                           "\n";
-                   for (int t : path)
-                       text += a.graph.line[t];
-                   text += "------------------------------------------------\n";
-                   return true;
-               });
-    return text;
-}
-
 std::size_t occurrences(const String& text, const String& word) {
     std::size_t n = 0;
     for (std::size_t at = text.find(word); at != String::npos; at = text.find(word, at + 1))
@@ -69,7 +55,7 @@ std::size_t occurrences(const String& text, const String& word) {
     return n;
 }
 
-// Counts, bytes, coverage and the path order against walkforge on random
+// Counts, bytes and coverage against walkforge on random
 // models, diameters and -noloop.
 TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
     std::mt19937 rng(20240519);
@@ -94,13 +80,11 @@ TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
         EXPECT_EQ(count.complete, occurrences(run.text, "PATH: "));
         EXPECT_EQ(count.incomplete, occurrences(run.text, "PATH (incomplete): "));
 
-        EXPECT_EQ(rendered(a, diameter, noloop), run.text);
-
         const path_coverage c = cover_paths(a, diameter, noloop);
         EXPECT_EQ(c.state_reached, run.reached);
         std::vector<char> seen(a.graph.target.size(), 0);
-        walk_paths(a.graph, a.initial_state, diameter, noloop,
-                   [&](std::int64_t, bool, const std::vector<int>& path) {
+        walk_paths(a.graph, a.initial_state, walk_limits{diameter, noloop},
+                   [&](std::int64_t, bool, std::span<const int> path) {
                        for (int t : path)
                            seen[t] = 1;
                        return true;
@@ -364,8 +348,9 @@ TEST(PathAnalysis, InputsReasons) {
 // transition suite reaches that optimum.
 TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
     std::mt19937 rng(99);
-    for (int k = 0; k < 200; ++k) {
-        vorn_tpen_fichier model = random_model(rng, 6);
+    for (int k = 0; k < 210; ++k) {
+        // The last models are too large to look ahead: the plain greedy moves.
+        vorn_tpen_fichier model = random_model(rng, k < 200 ? 6 : 400);
         analysed_model a = analyse(model);
         if (a.initial_state < 0)
             continue;

@@ -120,7 +120,7 @@ TEST(Simulator, StrongestEnabledPriorityFires) {
         {"a weaker one is enabled alone", {{0, 1, "a", 2}, {0, 1, "b", 1}}, ab(1, 0), 0, {0}},
         {"-1 after a written priority", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(1, 0), 1, {1}},
         {"-1 when nothing stronger holds", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(0, 0), 0, {0}},
-        {"negative priorities other than -1 are numbers", {{0, 1, "a", -1}, {0, 1, "a", -2}}, ab(1, 0), 1, {1}},
+        {"below -1 ranks as -1", {{0, 1, "a", -2}, {0, 1, "a", 1}, {0, 1, "a", -1}}, ab(1, 0), 1, {1}},
         {"equal priorities: table order", {{0, 1, "a", 0}, {0, 1, "b", 0}}, ab(1, 1), 0, {0, 1}},
         {"two -1: table order", {{0, 1, "a", -1}, {0, 1, "b", -1}, {0, 1, "not a", 3}}, ab(1, 1), 0, {0, 1}},
         {"written prefix does not reorder", {{0, 1, "<5> a", 0}, {0, 1, "<1> a", 1}}, ab(1, 0), 0, {0}},

@@ -1,12 +1,10 @@
-#include "model_fixture.h"
+#include "tool/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <optional>
 #include <utility>
-
-using namespace tool_test;
 
 namespace {
 
@@ -84,13 +82,6 @@ TEST(CommandLine, DiameterKeepsTheDigitByDigitReading) {
     EXPECT_EQ(read_command_line({"m", "2147483647"}).settings.diameter, INT_MAX);
 }
 
-struct model_case {
-    const char* name;
-    vorn_tpen_fichier model;
-    String title;
-    String detail;
-};
-
 // The reading vorn's subcommands share: digits only, 1 to 2147483647, or inf.
 TEST(CommandLine, DiameterAsTheReadmeGivesIt) {
     // clang-format off
@@ -101,53 +92,6 @@ TEST(CommandLine, DiameterAsTheReadmeGivesIt) {
     // clang-format on
     for (const auto& [text, value] : cases)
         EXPECT_EQ(read_diameter(text), value) << "\"" << text << "\"";
-}
-
-TEST(ModelCheck, Faults) {
-    const std::vector<state_row> two{{"A", {}}, {"B", {}}};
-    const std::vector<model_case> cases{
-        {"light esterel", make_model({}, two, {{-1, 0, "1", {}}}, 2), "BAD MODEL OF AUTOMATON!",
-         " -->  Awaited: \"Basic automaton\""},
-        {"no state", make_model({}, {}, {}), "INCOMPLETE OR BAD AUTOMATON:", " No state detected!"},
-        {"no transition", make_model({}, two, {}),
-         "ERROR DETECTED:", " No initial states: aborted ..."},
-        {"initial without target", make_model({}, two, {{-1, -1, "1", {}}}),
-         "ERROR DETECTED:", " No initial states: aborted ..."},
-        {"two initials", make_model({}, two, {{-1, 0, "1", {}}, {0, 1, "a", {}}, {-1, 1, "1", {}}}),
-         "ERROR DETECTED:", " Several initial states: aborted ..."},
-        {"two initials, first without target",
-         make_model({}, two, {{-1, -1, "1", {}}, {-1, 1, "1", {}}}),
-         "ERROR DETECTED:", " Several initial states: aborted ..."},
-        {"source -2", make_model({}, two, {{-1, 0, "1", {}}, {-2, 1, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"source = state count", make_model({}, two, {{-1, 0, "1", {}}, {2, 1, "a", {}}}),
-         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
-        {"target = state count", make_model({}, two, {{-1, 0, "1", {}}, {0, 2, "a", {}}}),
-         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
-        {"initial target out of range", make_model({}, two, {{-1, 7, "1", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"target -2", make_model({}, two, {{-1, 0, "1", {}}, {0, -2, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"state action", make_model({"x"}, {{"A", {0, 1}}}, {{-1, 0, "1", {}}}), "INTERNAL ERROR",
-         " Bad id about an action: aborted ..."},
-        {"transition action", make_model({"x"}, two, {{-1, 0, "1", {}}, {0, 1, "a", {-1}}}),
-         "INTERNAL ERROR", " Bad id about an action: aborted ..."},
-    };
-    for (const model_case& c : cases) {
-        model_check check = check_model(c.model);
-        ASSERT_TRUE(check.fault) << c.name;
-        EXPECT_EQ(check.exit_status, 1) << c.name;
-        EXPECT_EQ(check.fault->kind, message_kind::model) << c.name;
-        EXPECT_EQ(check.fault->text, c.title) << c.name;
-        EXPECT_EQ(check.fault->detail, c.detail) << c.name;
-    }
-}
-
-TEST(ModelCheck, OutgoingListsLeaveInitialTransitionsOut) {
-    model_check check = check_model(worked_example(true));
-    ASSERT_FALSE(check.fault);
-    EXPECT_EQ(check.initial_state, 0);
-    EXPECT_EQ(check.outgoing, (std::vector<std::list<int>>{{1, 4}, {2, 3}, {}}));
 }
 
 } // namespace

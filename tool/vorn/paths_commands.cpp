@@ -10,10 +10,11 @@
 #include <string>
 
 #include "model/vorn_norm.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/coverage.h"
-#include "tool/analysis/path_walk.h"
-#include "tool/analysis/suite.h"
+#include "paths/count.h"
+#include "paths/coverage.h"
+#include "paths/path_json.h"
+#include "paths/suite.h"
+#include "paths/walk.h"
 #include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
@@ -234,11 +235,8 @@ int run_paths(const walk_options& o) {
         return failure;
     }
     input_finder finder(*loaded);
-    walk_paths(model.graph, model.initial_state, diameter, o.noloop,
-               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
-                   std::cout << path_json(*loaded, finder, number, complete, path).dump() << "\n";
-                   return static_cast<bool>(std::cout);
-               });
+    json_lines_writer writer(*loaded, finder, std::cout);
+    walk_paths(model.graph, model.initial_state, walk_limits{diameter, o.noloop}, writer);
     return finish_standard_output("the paths of " + o.model);
 }
 
@@ -265,7 +263,7 @@ int run_suite(const suite_options& o) {
         std::int64_t number = 0;
         for (const std::vector<int>& path : suite.paths) {
             const int last = model.graph.target[path.back()];
-            const bool complete = last < 0 || !is_dead_end(model.graph, last);
+            const bool complete = last < 0 || !model.graph.is_dead_end(last);
             paths.push_back(path_json(*loaded, finder, ++number, complete, path));
         }
         out["paths"] = paths;

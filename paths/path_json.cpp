@@ -1,50 +1,22 @@
-#include "tool/analysis/path_walk.h"
+#include "paths/path_json.h"
 
 #include "model/vorn_norm.h"
 
 using nlohmann::ordered_json;
 
-std::int64_t
-walk_paths(const path_graph& graph, int initial_state, int diameter, bool noloop,
-           const std::function<bool(std::int64_t, bool, const std::vector<int>&)>& visit) {
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() ||
-        is_dead_end(graph, initial_state))
-        return 0;
-    // Level k runs through the successors of the state the first k transitions reach,
-    // in the order walkforge takes them.
-    std::vector<int> pos{graph.first[initial_state]};
-    std::vector<int> end{graph.first[initial_state + 1]};
-    std::vector<int> path;
-    std::int64_t counter = 0;
-    while (!pos.empty()) {
-        const std::size_t k = pos.size() - 1;
-        if (pos[k] == end[k]) {
-            pos.pop_back();
-            end.pop_back();
-            continue;
+std::string latin1_to_utf8(const String& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
         }
-        const int t = graph.order[pos[k]++];
-        path.resize(k);
-        path.push_back(t);
-        if (path.size() >= static_cast<std::size_t>(diameter)) {
-            if (!visit(++counter, true, path))
-                return counter;
-            continue;
-        }
-        const int d = graph.target[t];
-        if (d < 0)
-            continue;
-        if (is_dead_end(graph, d)) {
-            if (!visit(++counter, false, path))
-                return counter;
-            continue;
-        }
-        if (noloop && graph.source[t] == d)
-            continue;
-        pos.push_back(graph.first[d]);
-        end.push_back(graph.first[d + 1]);
     }
-    return counter;
+    return utf8;
 }
 
 namespace {
@@ -91,9 +63,14 @@ ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int
 }
 
 ordered_json path_json(const vorn_tpen_fichier& model, input_finder& finder, std::int64_t number,
-                       bool complete, const std::vector<int>& transitions) {
+                       bool complete, std::span<const int> transitions) {
     ordered_json steps = ordered_json::array();
     for (int t : transitions)
         steps.push_back(step_json(model, finder, t));
     return {{"number", number}, {"kind", complete ? "complete" : "incomplete"}, {"steps", steps}};
+}
+
+bool json_lines_writer::path(std::int64_t number, bool complete, std::span<const int> transitions) {
+    out_ << path_json(model_, finder_, number, complete, transitions).dump() << '\n';
+    return static_cast<bool>(out_);
 }

@@ -1,4 +1,4 @@
-#include "tool/path_output.h"
+#include "paths/path_output.h"
 
 #include <cerrno>
 #include <unistd.h>

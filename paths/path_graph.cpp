@@ -1,11 +1,6 @@
-#include "tool/enumeration.h"
-
-#include <charconv>
-#include <string_view>
+#include "paths/path_graph.h"
 
 namespace {
-
-constexpr std::string_view rule = "------------------------------------------------\n";
 
 /// Appends the transition line; action identifiers at or above nbr_actions are skipped
 /// unless nbr_actions is negative (unchecked). target_state is null when there is none.
@@ -114,91 +109,4 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
         }
     }
     return false;
-}
-
-std::int64_t enumerate_paths(const path_graph& graph, int initial_state,
-                             const enumeration_options& options, path_output& out) {
-    std::vector<char>* reached = options.reached;
-    if (reached != nullptr)
-        reached->assign(static_cast<std::size_t>(graph.nbr_etats()), 0);
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.is_dead_end(initial_state))
-        return 0;
-
-    // Level k iterates the successors of the state the first k transitions lead to.
-    std::vector<int> pos{graph.first[initial_state]};
-    std::vector<int> end{graph.first[initial_state + 1]};
-    std::vector<int> path{-1};
-    std::vector<std::size_t> prefix_end{0};
-    String prefix;          // lines of path[0..k], so that a report is one copy
-    std::size_t marked = 0; // path[0..marked) already marked as reached
-
-    std::int64_t counter = 0;
-    char number[24];
-    // False once a write has failed: the paths left would only be thrown away.
-    auto report = [&](std::string_view heading, std::size_t length) {
-        ++counter;
-        out.write(heading);
-        auto [stop, ec] = std::to_chars(number, number + sizeof number, counter);
-        (void)ec;
-        *stop++ = '\n';
-        out.write(std::string_view(number, static_cast<std::size_t>(stop - number)));
-        out.write(prefix);
-        out.write(rule);
-        if (reached != nullptr) {
-            if (counter == 1)
-                (*reached)[initial_state] = 1;
-            for (; marked < length; ++marked)
-                if (graph.target[path[marked]] >= 0)
-                    (*reached)[graph.target[path[marked]]] = 1;
-        }
-        if (options.progress && (counter & 0x3fff) == 0)
-            options.progress(counter);
-        return !out.failed();
-    };
-
-    std::size_t k = 0;
-    for (;;) {
-        if (pos[k] == end[k]) {
-            if (k == 0)
-                break;
-            --k;
-            continue;
-        }
-        const int t = graph.order[pos[k]++];
-        path[k] = t;
-        if (marked > k)
-            marked = k;
-        prefix.resize(k == 0 ? 0 : prefix_end[k - 1]);
-        prefix += graph.line[t];
-        prefix_end[k] = prefix.size();
-        const std::size_t length = k + 1;
-
-        if (length >= static_cast<std::size_t>(options.diameter)) {
-            if (!report("PATH: ", length))
-                break;
-            continue;
-        }
-        const int d = graph.target[t];
-        if (d < 0)
-            continue;
-        if (graph.is_dead_end(d)) {
-            if (!report("PATH (incomplete): ", length))
-                break;
-            continue;
-        }
-        if (options.noloop && graph.source[t] == d)
-            continue;
-        ++k;
-        if (k == pos.size()) {
-            pos.push_back(0);
-            end.push_back(0);
-            path.push_back(-1);
-            prefix_end.push_back(0);
-        }
-        pos[k] = graph.first[d];
-        end[k] = graph.first[d + 1];
-    }
-    if (options.progress)
-        options.progress(counter);
-    return counter;
 }

@@ -1,9 +1,9 @@
 #pragma once
 /// Concrete inputs for the steps of a path: for a transition, an assignment of
-/// the model's inputs, locals and pres under which its receptivity holds and no
-/// receptivity of a stronger-priority transition of the same state holds.
+/// the model's receptivity variables under which its receptivity holds and no
+/// receptivity of a transition of the same state that takes precedence over it
+/// holds (model/receptivity.h), so the simulator's step fires it or an equal.
 
-#include "bdd/bddpp.h"
 #include "util/Stringpp.h"
 
 #include <map>
@@ -12,6 +12,7 @@
 #include <vector>
 
 class vorn_tpen_fichier;
+class bddpp_manager;
 
 /// The inputs found for one transition.
 struct transition_inputs {
@@ -21,12 +22,11 @@ struct transition_inputs {
 };
 
 /// Finds inputs for transitions of one model, one state at a time, and keeps them.
-/// Variables are the inputs, locals and pres (pre names), in that order; every
-/// other name in a receptivity reads as false.
 class input_finder {
   public:
     /// The model must outlive the finder.
     explicit input_finder(const vorn_tpen_fichier& model);
+    ~input_finder();
     input_finder(const input_finder&) = delete;
     input_finder& operator=(const input_finder&) = delete;
 

@@ -1,19 +1,18 @@
 #pragma once
-// Small in-memory models for the tool's unit tests.
+// Small in-memory models for the unit tests of the walk and the report.
 
 #include "model/vorn_norm.h"
+#include "paths/analysed_model.h"
+#include "paths/model_check.h"
+#include "paths/path_output.h"
+#include "paths/report.h"
 #include "tests/support/model_builder.h"
-#include "tool/command_line.h"
-#include "tool/enumeration.h"
-#include "tool/model_check.h"
-#include "tool/path_output.h"
-#include "tool/path_writing.h"
 
 #include <cstdio>
 #include <list>
 #include <vector>
 
-namespace tool_test {
+namespace path_fixture {
 
 using test_support::state_row;
 using test_support::transition_row;
@@ -61,17 +60,17 @@ template <class Write> String capture(Write write) {
 inline String report(const vorn_tpen_fichier& model, int diameter, bool noloop = false,
                      std::vector<char>* reached = nullptr, std::int64_t* count = nullptr) {
     model_check check = check_model(model);
-    enumeration_options options;
+    report_options options;
     options.diameter = diameter;
     options.noloop = noloop;
     options.reached = reached;
     return capture([&](int fd) {
         // A small buffer exercises the block writes.
-        path_outcome outcome = write_paths_to(fd, graph_of(model, check), check.initial_state,
-                                              options, 64);
+        path_outcome outcome =
+            write_paths_to(fd, graph_of(model, check), check.initial_state, options, 64);
         if (count != nullptr)
             *count = outcome.paths;
     });
 }
 
-} // namespace tool_test
+} // namespace path_fixture

@@ -1,4 +1,4 @@
-#include "tool/analysis/detail/digit_sums.h"
+#include "paths/detail/digit_sums.h"
 
 namespace digit_sums {
 namespace {

@@ -2,7 +2,7 @@
 /// Which states and transitions the paths of a diameter go through, found
 /// without writing the paths.
 
-#include "tool/analysis/analysed_model.h"
+#include "paths/analysed_model.h"
 
 #include <vector>
 

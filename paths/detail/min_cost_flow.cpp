@@ -1,4 +1,4 @@
-#include "tool/analysis/detail/min_cost_flow.h"
+#include "paths/detail/min_cost_flow.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "tool/analysis/suite.h"
+#include "paths/suite.h"
 
-#include "tool/analysis/detail/min_cost_flow.h"
+#include "paths/detail/min_cost_flow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -181,7 +181,7 @@ struct greedy_run {
             }
             current = d;
         }
-        if (current >= 0 && is_dead_end(*g, current))
+        if (current >= 0 && g->is_dead_end(current))
             current = -1;
     }
 
@@ -195,6 +195,78 @@ struct greedy_run {
             if (o.empty())
                 return;
             apply(o.front(), from_here);
+        }
+    }
+
+    /// finish() for states: the same moves, found without searching the whole
+    /// model at every move. The nearest uncovered state from the initial state
+    /// comes from one ordering of the states by their distance from it (and
+    /// index, as ties go); the search from where the path stands goes level by
+    /// level and stops at the first level holding an uncovered state, or past the
+    /// distance of the initial state's choice. A long thin model then costs its
+    /// size, not its size squared.
+    void finish_states() {
+        const int n = g->nbr_etats();
+        std::vector<int> by_distance;
+        for (int s = 0; s < n; ++s)
+            if (from_initial.distance[s] > 0)
+                by_distance.push_back(s);
+        std::stable_sort(by_distance.begin(), by_distance.end(), [this](int a, int b) {
+            return from_initial.distance[a] < from_initial.distance[b];
+        });
+        std::size_t next_fresh = 0;
+        search here;
+        here.distance.assign(static_cast<std::size_t>(n), -1);
+        here.via.assign(static_cast<std::size_t>(n), -1);
+        std::vector<int> seen; // the states `here` holds, level by level
+        while (left > 0) {
+            while (next_fresh < by_distance.size() && state_done[by_distance[next_fresh]])
+                ++next_fresh;
+            choice fresh;
+            if (next_fresh < by_distance.size()) {
+                const int s = by_distance[next_fresh];
+                fresh = {from_initial.distance[s], s, -1};
+            }
+            choice near;
+            if (current >= 0) {
+                seen.assign(1, current);
+                here.distance[current] = 0;
+                std::size_t level_begin = 0;
+                for (long long level = 1;
+                     level_begin < seen.size() && (fresh.state < 0 || level <= fresh.cost);
+                     ++level) {
+                    const std::size_t level_end = seen.size();
+                    for (std::size_t i = level_begin; i < level_end; ++i) {
+                        const int s = seen[i];
+                        // Lowest index first, as search_from goes.
+                        for (int pos = g->first[s + 1] - 1; pos >= g->first[s]; --pos) {
+                            const int d = g->target[g->order[pos]];
+                            if (d >= 0 && here.distance[d] < 0) {
+                                here.distance[d] = level;
+                                here.via[d] = g->order[pos];
+                                seen.push_back(d);
+                            }
+                        }
+                    }
+                    for (std::size_t i = level_end; i < seen.size(); ++i)
+                        if (!state_done[seen[i]] && (near.state < 0 || seen[i] < near.state))
+                            near = {level, seen[i], -1};
+                    if (near.state >= 0)
+                        break;
+                    level_begin = level_end;
+                }
+            }
+            if (near.state >= 0 && (fresh.state < 0 || near.cost <= fresh.cost))
+                apply({near, false}, here);
+            else if (fresh.state >= 0)
+                apply({fresh, true}, here);
+            else
+                return;
+            for (int s : seen) {
+                here.distance[s] = -1;
+                here.via[s] = -1;
+            }
+            seen.clear();
         }
     }
 
@@ -399,6 +471,8 @@ test_suite build_suite(const analysed_model& model, cover_kind kind) {
     const bool look_ahead = static_cast<double>(run.left) * static_cast<double>(run.left) *
                                 static_cast<double>(look_ahead_choices) * size <=
                             look_ahead_work;
+    if (!look_ahead && kind == cover_kind::states)
+        run.finish_states();
     while (run.left > 0) {
         search from_here;
         if (run.current >= 0)

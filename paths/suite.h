@@ -2,7 +2,7 @@
 /// Small test suites: a few paths from the initial state that together go through
 /// every reachable state or every reachable transition.
 
-#include "tool/analysis/analysed_model.h"
+#include "paths/analysed_model.h"
 
 #include <vector>
 

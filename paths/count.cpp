@@ -1,6 +1,6 @@
-#include "tool/analysis/count.h"
+#include "paths/count.h"
 
-#include "tool/analysis/detail/digit_sums.h"
+#include "paths/detail/digit_sums.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -47,7 +47,7 @@ std::vector<state_exits> exits_of(const path_graph& graph, bool noloop) {
             e.line_bytes += bytes;
             if (d < 0)
                 continue;
-            if (is_dead_end(graph, d)) {
+            if (graph.is_dead_end(d)) {
                 ++e.dead;
                 e.dead_line_bytes += bytes;
                 continue;

@@ -1,4 +1,4 @@
-#include "model_fixture.h"
+#include "path_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <sstream>
 #include <unistd.h>
 
-using namespace tool_test;
+using namespace path_fixture;
 
 namespace {
 
 const String rule = "------------------------------------------------\n";
 
-TEST(Enumeration, WorkedExampleDiameter3) {
+TEST(Report, WorkedExampleDiameter3) {
     std::int64_t count = 0;
     EXPECT_EQ(report(worked_example(), 3, false, nullptr, &count),
               "PATH: 1\n- go  ---> open ring \n- wait  ---> ring \n- wait  ---> ring \n" + rule +
@@ -21,7 +21,7 @@ TEST(Enumeration, WorkedExampleDiameter3) {
     EXPECT_EQ(count, 3);
 }
 
-TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
+TEST(Report, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
     EXPECT_EQ(report(worked_example(), 3, true),
               "PATH: 1\n- go  ---> open ring \n- stop\n- go  ---> open ring \n" + rule);
     EXPECT_EQ(report(worked_example(), 2, true),
@@ -29,7 +29,7 @@ TEST(Enumeration, NoLoopDropsLoopsOnlyBeforeTheDiameter) {
                   "PATH: 2\n- go  ---> open ring \n- stop\n" + rule);
 }
 
-TEST(Enumeration, DeadEndGivesIncompletePathFirst) {
+TEST(Report, DeadEndGivesIncompletePathFirst) {
     const String go = "- go  ---> open ring \n", wait = "- wait  ---> ring \n";
     EXPECT_EQ(report(worked_example(true), 3),
               "PATH (incomplete): 1\n- jam\n" + rule +          //
@@ -39,12 +39,12 @@ TEST(Enumeration, DeadEndGivesIncompletePathFirst) {
                   "PATH: 5\n" + go + "- stop\n" + go + rule);
 }
 
-TEST(Enumeration, DiameterOneListsInitialTransitionsHighestFirst) {
+TEST(Report, DiameterOneListsInitialTransitionsHighestFirst) {
     EXPECT_EQ(report(worked_example(true), 1),
               "PATH: 1\n- jam\n" + rule + "PATH: 2\n- go  ---> open ring \n" + rule);
 }
 
-TEST(Enumeration, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAtIt) {
+TEST(Report, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAtIt) {
     // State 0 -> 1 by a, then 1 has b (no target) and c back to 0.
     auto model =
         make_model({"x", "y"}, {{"A", {}}, {"B", {}}},
@@ -54,7 +54,7 @@ TEST(Enumeration, TransitionWithoutTargetIsDroppedInsideTheDiameterAndReportedAt
               "PATH: 1\n- a\n- c\n" + rule + "PATH: 2\n- a\n- b  ---> x \n" + rule);
 }
 
-TEST(Enumeration, LineDetails) {
+TEST(Report, LineDetails) {
     // Same action on the transition and the entered state; empty receptivity, with and
     // without actions.
     auto model = make_model({"bell"}, {{"A", {}}, {"B", {0}}},
@@ -63,14 +63,14 @@ TEST(Enumeration, LineDetails) {
                                     "PATH: 3\n-   ---> bell bell \n" + rule);
 }
 
-TEST(Enumeration, InitialStateWithoutOutgoingTransitionWritesNothing) {
+TEST(Report, InitialStateWithoutOutgoingTransitionWritesNothing) {
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}});
     std::int64_t count = -1;
     EXPECT_EQ(report(model, 5, false, nullptr, &count), "");
     EXPECT_EQ(count, 0);
 }
 
-TEST(Enumeration, AfficheTransitionWritesTheLineWithoutBreak) {
+TEST(Report, AfficheTransitionWritesTheLineWithoutBreak) {
     auto model = worked_example();
     std::ostringstream out;
     affiche_transition(out, 1, model.ma_table_transitions(), model.ma_table_etats(),
@@ -80,7 +80,7 @@ TEST(Enumeration, AfficheTransitionWritesTheLineWithoutBreak) {
     EXPECT_EQ(out.str(), "- go  ---> open ring - stop");
 }
 
-TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths) {
+TEST(Report, ReachedStatesAreThoseOfReportedPaths) {
     // Under no-loop the only path through C ends with its self-loop and is dropped.
     auto model = make_model({}, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}},
                             {{-1, 0, "1", {}}, {0, 1, "a", {}}, {0, 2, "b", {}}, {2, 2, "c", {}}});
@@ -91,7 +91,7 @@ TEST(Enumeration, ReachedStatesAreThoseOfReportedPaths) {
     EXPECT_EQ(reached, (std::vector<char>{1, 1, 0, 0}));
 }
 
-TEST(Enumeration, ManyPathsKeepTheirNumbersAndOrder) {
+TEST(Report, ManyPathsKeepTheirNumbersAndOrder) {
     // Two transitions per step: 2^12 paths, numbered in depth-first order.
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
     std::int64_t count = 0;
@@ -113,7 +113,7 @@ struct endless_case {
     bool endless;
 };
 
-TEST(Enumeration, EndlessPathDetection) {
+TEST(Report, EndlessPathDetection) {
     const std::vector<endless_case> cases{
         {"self-loop", {{-1, 0, "1", {}}, {0, 0, "a", {}}}, false, true},
         {"self-loop under no-loop", {{-1, 0, "1", {}}, {0, 0, "a", {}}}, true, false},
@@ -177,7 +177,7 @@ TEST(PathOutput, EnumerationStopsAtTheFirstFailedWrite) {
     // 2^20 paths: the run must not go on computing them once the disk is full.
     auto model = make_model({}, {{"A", {}}}, {{-1, 0, "1", {}}, {0, 0, "a", {}}, {0, 0, "b", {}}});
     model_check check = check_model(model);
-    enumeration_options options;
+    report_options options;
     options.diameter = 20;
     const path_outcome outcome =
         write_paths_to(fd, graph_of(model, check), check.initial_state, options, 64);

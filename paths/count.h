@@ -3,7 +3,7 @@
 /// them: one pass over the path lengths that keeps, per state, how many written
 /// prefixes end there and how long their lines are.
 
-#include "tool/analysis/analysed_model.h"
+#include "paths/analysed_model.h"
 
 #include <gmpxx.h>
 

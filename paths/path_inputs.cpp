@@ -1,6 +1,7 @@
-#include "tool/analysis/path_inputs.h"
+#include "paths/path_inputs.h"
 
-#include "model/priority_rule.h"
+#include "bdd/bddpp.h"
+#include "model/receptivity.h"
 #include "model/vorn_norm.h"
 #include "util/diagnostics.h"
 
@@ -8,26 +9,11 @@
 
 input_finder::input_finder(const vorn_tpen_fichier& model)
     : model_(model), manager_(std::make_unique<bddpp_manager>()) {
-    auto add = [this](const String& name) {
-        if (manager_->Id_var_by_name(name) >= 0)
-            return;
-        manager_->New_var_last(name);
-        names_.push_back(name);
-    };
-    for (int i = 0; i < model.nbr_inputs(); ++i)
-        add(model.nom_input(i));
-    for (int i = 0; i < model.nbr_locals(); ++i)
-        add(model.nom_local(i));
-    for (int i = 0; i < model.nbr_pres(); ++i)
-        add(model.ma_table_pres()[i].prename());
-    outgoing_.resize(static_cast<std::size_t>(model.nbr_etats()));
-    const vorn_tpen_transition* table = model.ma_table_transitions();
-    for (int t = 0; t < model.nbr_transitions(); ++t) {
-        const int s = table[t].mon_ident_etat_amont();
-        if (s >= 0 && s < model.nbr_etats())
-            outgoing_[s].push_back(t);
-    }
+    names_ = make_receptivity_variables(*manager_, model);
+    outgoing_ = outgoing_transitions(model);
 }
+
+input_finder::~input_finder() = default;
 
 const transition_inputs& input_finder::inputs(int t) {
     auto it = found_.find(t);
