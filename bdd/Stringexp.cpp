@@ -48,8 +48,7 @@ int expressions_checker::operator_index(const String& token) const {
     return it == operators_.end() ? -1 : static_cast<int>(it - operators_.begin());
 }
 
-bdd_detail::token_span expressions_checker::next_token(const String& text,
-                                                      std::size_t from) const {
+bdd_detail::token_span expressions_checker::next_token(const String& text, std::size_t from) const {
     bdd_detail::token_span t = bdd_detail::next_token_span(text, from);
     // The word tokenizer cuts symbol runs into single characters, which would split
     // operators such as ">=" in two; a configured operator longer than the cut token

@@ -529,9 +529,10 @@ class bddpp_manager {
     void Print_sop_bounded(const char* or_sep, const char* and_sep, const char* neg_open,
                            const char* neg_close, std::ostream& os, const bdd& f, int method,
                            long limit, const char* left_out_open);
-    /// The number of products of `Bdd_sop(f, method)` when it is at most `limit`
-    /// (exactly so up to 32768 products), otherwise -1; the cover is counted,
-    /// not made, when it is long.
+    /// The number of products of `Bdd_sop(f, method)` when it is at most `limit`,
+    /// otherwise -1. Exact while the cover can be made (at most 32768 products
+    /// for method 0, primes for methods 2 and 3, paths for method 1); past
+    /// that, the diagram's paths are counted instead.
     long Bdd_sop_size_at_most(const bdd& f, int method, long limit);
     /// "not tick", "tick", or the sum with " or ", " and " and "not ".
     String Print_sop_to_ESTEREL_String(const bdd& f, int method);

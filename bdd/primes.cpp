@@ -219,7 +219,7 @@ class prime_recursion {
         if (!both_primes)
             return nullptr;
         const std::unordered_set<literal_cube, cube_hash> shared(both_primes->begin(),
-                                                                  both_primes->end());
+                                                                 both_primes->end());
         auto result = std::make_shared<list>();
         auto add_with = [&](const list& from, std::int64_t literal) {
             for (const literal_cube& p : from) {
@@ -248,8 +248,7 @@ class prime_recursion {
     bddpp_manager& m_;
     ternary_tree& tree_;
     std::size_t limit_;
-    std::unordered_map<function_key, std::pair<bdd, std::shared_ptr<const list>>,
-                       function_key_hash>
+    std::unordered_map<function_key, std::pair<bdd, std::shared_ptr<const list>>, function_key_hash>
         memo_;
 };
 
@@ -326,8 +325,8 @@ big_count& big_count::operator+=(const big_count& other) {
     for (std::size_t i = 0; i < other.digits_.size() || carry != 0; ++i) {
         if (i == digits_.size())
             digits_.push_back(0);
-        std::uint64_t sum = std::uint64_t{digits_[i]} + carry +
-                            (i < other.digits_.size() ? other.digits_[i] : 0);
+        std::uint64_t sum =
+            std::uint64_t{digits_[i]} + carry + (i < other.digits_.size() ? other.digits_[i] : 0);
         carry = sum >= 1000000000u ? 1 : 0;
         digits_[i] = static_cast<std::uint32_t>(sum - (carry ? 1000000000u : 0));
     }

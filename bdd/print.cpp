@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -100,10 +100,9 @@ String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_sep, const ch
     return text;
 }
 
-void bddpp_manager::Print_sop_bounded(const char* or_sep, const char* and_sep,
-                                     const char* neg_open, const char* neg_close,
-                                     std::ostream& os, const bdd& f, int method, long limit,
-                                     const char* left_out_open) {
+void bddpp_manager::Print_sop_bounded(const char* or_sep, const char* and_sep, const char* neg_open,
+                                      const char* neg_close, std::ostream& os, const bdd& f,
+                                      int method, long limit, const char* left_out_open) {
     const std::size_t shown = limit < 1 ? 1 : static_cast<std::size_t>(limit);
     const bdd_detail::bounded_cover cover = bdd_detail::cover_at_most(*this, f, method, shown);
     if (cover.first.empty()) {

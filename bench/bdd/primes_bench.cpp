@@ -61,7 +61,7 @@ bdd build(bddpp_manager& m, const std::string& name, int n) {
 
 int main() {
     const family families[] = {
-        {"or", 11, 14},     {"or", 12, 14},     {"or", 13, 14},    {"or", 14, 14},
+        {"or", 11, 14},     {"or", 12, 14},     {"or", 13, 14},     {"or", 14, 14},
         {"or", 25, 14},     {"or", 64, 14},     {"parity", 10, 12}, {"parity", 12, 12},
         {"parity", 13, 12}, {"parity", 16, 12}, {"pairs", 24, 24},  {"pairs", 64, 24},
     };

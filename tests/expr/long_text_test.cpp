@@ -88,7 +88,8 @@ TEST(ExprDeep, HundredThousandLevels) {
             EXPECT_EQ(m.Parse_expression(text, &err), m.Bdd_zero());
         }
         EXPECT_EQ(err, 2);
-        EXPECT_EQ(lines.str(), "memory exhausted\nPARSING ERROR about expression: \"" + text + "\"\n");
+        EXPECT_EQ(lines.str(),
+                  "memory exhausted\nPARSING ERROR about expression: \"" + text + "\"\n");
 
         expressions_checker checker;
         checker.add_operator("not", 1);

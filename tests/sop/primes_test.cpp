@@ -193,7 +193,8 @@ TEST_F(Primes, RecursionFindsTheTreesPrimes) {
             found.push_back(bdd_detail::cube_of(m, c));
         std::list<bdd> expected = reference.primes(f);
         auto order = [](const bdd& a, const bdd& b) {
-            return std::make_pair(a.node(), a.link_type()) < std::make_pair(b.node(), b.link_type());
+            return std::make_pair(a.node(), a.link_type()) <
+                   std::make_pair(b.node(), b.link_type());
         };
         found.sort(order);
         expected.sort(order);
