@@ -86,6 +86,7 @@ int main() {
         }
         std::printf("%-8s %4d %8zu %14s %14.4f\n", fam.name, fam.n, primes.size(), tree.c_str(),
                     diagram);
+        std::fflush(stdout);
     }
     return 0;
 }
