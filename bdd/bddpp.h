@@ -514,6 +514,26 @@ class bddpp_manager {
                              const char* pref, const char* suff, int method);
     String Print_sop_to_String(const char* or_sep, const char* and_sep, const char* neg_open,
                                const char* neg_close, const bdd& f, int method);
+    /// Most products the bounded writers print.
+    static constexpr long Sop_print_limit = 1000;
+    /// `Print_sop_to_String`, except that a cover of more than `limit` products
+    /// is cut after the first `limit`, followed by `left_out_open`, the number of
+    /// products left out and " more products left out". The cover is counted on
+    /// the diagram before anything is printed, so a sum too long to be made is
+    /// not made: past some ten thousand products, the products are those of the
+    /// diagram's paths rather than those of `method`.
+    String Print_sop_to_String_bounded(const char* or_sep, const char* and_sep,
+                                       const char* neg_open, const char* neg_close, const bdd& f,
+                                       int method, long limit, const char* left_out_open);
+    /// The same, written to the stream product by product.
+    void Print_sop_bounded(const char* or_sep, const char* and_sep, const char* neg_open,
+                           const char* neg_close, std::ostream& os, const bdd& f, int method,
+                           long limit, const char* left_out_open);
+    /// The number of products of `Bdd_sop(f, method)` when it is at most `limit`,
+    /// otherwise -1. Exact while the cover can be made (at most 32768 products
+    /// for method 0, primes for methods 2 and 3, paths for method 1); past
+    /// that, the diagram's paths are counted instead.
+    long Bdd_sop_size_at_most(const bdd& f, int method, long limit);
     /// "not tick", "tick", or the sum with " or ", " and " and "not ".
     String Print_sop_to_ESTEREL_String(const bdd& f, int method);
     /// "'0'", "'1'", or the sum with ") or (", " and " and "not ", bracketed

@@ -37,6 +37,16 @@ String sum_of_products(bddpp_manager& m, const bdd& f, int method) {
     return m.Print_sop_to_String(" or ", " and ", "not ", "", f, method);
 }
 
+// A counter-example past Sop_print_limit products keeps its first ones and a
+// line with how many were left out.
+String counter_example(bddpp_manager& m, const bdd& f) {
+    return m.Print_sop_to_String_bounded(" or ", " and ", "not ", "", f, 2,
+                                         bddpp_manager::Sop_print_limit, "\n  ... ");
+}
+
+// A completion is a receptivity of the model: it is written whole or not at all.
+constexpr long completion_limit = 32768;
+
 } // namespace
 
 int vorn_tpen_fichier::test_determinisme(String& message) const {
@@ -76,7 +86,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
             const bdd u = disjunction(m, effective);
             if (!m.Bdd_is_tautology(u, 1)) {
                 message += "ERROR: in state " + name + " :\n  behavior not defined when " +
-                           sum_of_products(m, m.Bdd_not(u), 2) + "\n";
+                           counter_example(m, m.Bdd_not(u)) + "\n";
                 result = 0;
             }
         }
@@ -85,7 +95,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
                     message += "ERROR: in state " + name +
-                               " :\n  several behaviors possible when " + sum_of_products(m, x, 2) +
+                               " :\n  several behaviors possible when " + counter_example(m, x) +
                                "\n\n";
                     result = 0;
                 }
@@ -133,9 +143,17 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
         const std::vector<bdd> effective = narrow_by_priority(m, state.raw, state.priorities, 1);
         const bdd u = disjunction(m, effective);
         if (!m.Bdd_is_tautology(u, 1)) {
-            vorn_tpen_transition completion(j, j, 0.0, 0.0);
-            completion.modif_receptivite(sum_of_products(m, m.Bdd_not(u), 0));
-            add_fin_transition(completion);
+            const bdd missing = m.Bdd_not(u);
+            if (m.Bdd_sop_size_at_most(missing, 0, completion_limit) < 0) {
+                findings << "ERROR: in state " << etats_[j].mon_nom()
+                         << " :\n  not completed: the missing condition takes more than "
+                         << completion_limit << " products\n\n";
+                result = 0;
+            } else {
+                vorn_tpen_transition completion(j, j, 0.0, 0.0);
+                completion.modif_receptivite(sum_of_products(m, missing, 0));
+                add_fin_transition(completion);
+            }
         }
         const String name = etats_[j].mon_nom();
         for (std::size_t k = 0; k < effective.size(); ++k)
@@ -143,7 +161,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
                     findings << "ERROR: in state " << name
-                             << " :\n  several behaviors possible when " << sum_of_products(m, x, 2)
+                             << " :\n  several behaviors possible when " << counter_example(m, x)
                              << "\n\n";
                     result = 0;
                 }
