@@ -7,6 +7,7 @@
 #include "reader/parse.h"
 #include "tool/path_writing.h"
 #include "ui/dialogs.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ int run_walkforge(const std::vector<String>& args) {
     if (check.fault) {
         show(*check.fault);
         return check.exit_status;
+    }
+
+    // The target is emptied first: over the model itself it would destroy it.
+    if (!settings.target_file.empty() &&
+        output_file::same_file(settings.target_file, settings.model_file)) {
+        show(model_fault("ERROR DETECTED:", " The target file \"" + settings.target_file +
+                                                "\" is the model file: aborted ..."));
+        return 1;
     }
 
     std::vector<char> reached;

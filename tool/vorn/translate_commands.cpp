@@ -22,6 +22,7 @@
 #include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "util/output_file.h"
 
 extern char** environ;
 
@@ -215,13 +216,6 @@ String temporary_beside(const String& path) {
     return name;
 }
 
-// The temporary file's mode becomes that of a newly created file (the umask's).
-bool readable_by_all(const String& path) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return chmod(path.c_str(), 0666 & ~mask) == 0;
-}
-
 // Runs the program with these arguments (no shell) and waits: its exit status,
 // or -1 with errno set when it could not be started or did not exit normally.
 int run_program(const std::vector<String>& args) {
@@ -317,8 +311,8 @@ int draw(const std::string& model_path, const std::string& output) {
             std::cerr << "vorn: cannot run fig2dev: " << std::strerror(errno) << "\n";
         else if (ran != 0)
             std::cerr << "vorn: fig2dev could not draw " << output << "\n";
-        else if (!readable_by_all(picture) || std::rename(picture.c_str(), output.c_str()) != 0)
-            std::cerr << "vorn: cannot write " << output << ": " << std::strerror(errno) << "\n";
+        else if (const output_file::outcome put = output_file::install(picture, output); !put.written)
+            std::cerr << "vorn: cannot write " << output << ": " << put.reason() << "\n";
         else
             status = success;
     }
