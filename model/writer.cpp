@@ -13,6 +13,7 @@
 
 #include "model/container.h"
 #include "util/diagnostics.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -324,14 +325,8 @@ bool refuse_unwritable(const vorn_tpen_fichier& model) {
 void vorn_tpen_fichier::put_vorn(const String& nom_fichier, const String& nom_module) const {
     if (mon_modele() < 0 || refuse_unwritable(*this))
         return;
-    // A large buffer and no flush per line: the text is the same, written in
-    // a few system calls.
-    constexpr std::size_t buffer_size = 1 << 16;
-    std::unique_ptr<char[]> buffer(new char[buffer_size]);
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(buffer.get(), buffer_size);
-    out.open(nom_fichier, std::ios::out | std::ios::trunc | std::ios::binary);
-    put_vorn(out, nom_module);
+    // Replaced whole once written; a device, FIFO or link is written through.
+    output_file::write(nom_fichier, [&](std::ostream& out) { put_vorn(out, nom_module); });
 }
 
 void vorn_tpen_fichier::put_vorn(std::ostream& out, const String& nom_module) const {

@@ -112,9 +112,10 @@ struct trace_file {
 trace_file open_trace(const String& trace_name, const String& model_name, std::istream& model) {
     trace_file trace;
     model.peek();
-    if (model.bad())
-        return trace; // the loader reports the model; no trace for what cannot be read
-    model.clear();
+    const bool unreadable = model.bad();
+    model.clear(); // the scanner meets the failure again and reports it
+    if (unreadable)
+        return trace;
     const int fd = ::open(trace_name.c_str(),
                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -196,8 +196,9 @@ outcome refused(const String& input) {
 }
 
 // A device, FIFO or socket: written in place, never replaced.
+// `empty` empties a regular file first.
 outcome write_in_place(const String& target, const std::function<void(std::ostream&)>& write,
-                       const std::vector<String>& inputs) {
+                       const std::vector<String>& inputs, bool empty) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(errno);
@@ -207,6 +208,11 @@ outcome write_in_place(const String& target, const std::function<void(std::ostre
         if (!input.empty()) {
             ::close(fd);
             return refused(input);
+        }
+        if (empty && S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return failed(error);
         }
     }
     int error = write_into(fd, write);
@@ -258,11 +264,10 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
               const std::vector<String>& inputs) {
     if (path.empty())
         return failed(ENOENT);
-    String target;
-    if (!final_target(path, target))
-        return failed(errno);
+    // What the name leads to, as the system follows it (the links of /proc
+    // included, which name no file of their own).
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
         return failed(errno);
     if (exists) {
@@ -272,7 +277,18 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
         if (S_ISDIR(existing.st_mode))
             return failed(EISDIR);
         if (!S_ISREG(existing.st_mode))
-            return write_in_place(target, write, inputs);
+            return write_in_place(path, write, inputs, false);
+    }
+    String target;
+    if (!final_target(path, target))
+        return failed(errno);
+    if (exists) {
+        struct stat at_target {};
+        if (::stat(target.c_str(), &at_target) != 0 || at_target.st_dev != existing.st_dev ||
+            at_target.st_ino != existing.st_ino)
+            // A link that names no path (as /dev/stdout to a file may): no
+            // folder to put a temporary file in, so the file is rewritten.
+            return write_in_place(path, write, inputs, true);
     }
     return write_and_rename(target, exists, existing, write);
 }
