@@ -116,8 +116,9 @@ trace_file open_trace(const String& trace_name, const String& model_name, std::i
     model.clear(); // the scanner meets the failure again and reports it
     if (unreadable)
         return trace;
-    const int fd = ::open(trace_name.c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(trace_name.c_str(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         struct stat link {};
         if (errno == ELOOP && ::lstat(trace_name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))

@@ -250,20 +250,51 @@ outcome write_and_rename(const String& target, bool exists, const struct stat& e
     return result;
 }
 
-} // namespace
-
-String outcome::reason() const {
-    if (written)
-        return "";
-    if (!input.empty())
-        return "it is the input file " + input;
-    return std::strerror(error != 0 ? error : EIO);
+// The descriptor a name stands for (/dev/stdout, /dev/fd/3, /proc/self/fd/3),
+// -1 for any other name. Such a name is written through the descriptor, as a
+// shell redirection would: opening it again would start at the beginning of
+// a file the descriptor appends to.
+int named_descriptor(const String& path) {
+    if (path == "/dev/stdin")
+        return 0;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::size_t length = std::strlen(folder);
+        if (path.compare(0, length, folder) != 0 || path.size() == length ||
+            path.size() > length + 6 ||
+            path.find_first_not_of("0123456789", length) != String::npos)
+            continue;
+        return std::atoi(path.c_str() + length);
+    }
+    return -1;
 }
+
+outcome write_to_descriptor(int named, const std::function<void(std::ostream&)>& write,
+                            const std::vector<String>& inputs) {
+    struct stat opened {};
+    if (::fstat(named, &opened) != 0)
+        return failed(errno);
+    if (const String input = find_input(opened, inputs); !input.empty())
+        return refused(input);
+    const int error = write_into(named, write);
+    if (error != 0)
+        return failed(error);
+    outcome result;
+    result.written = true;
+    return result;
+}
+
+} // namespace
 
 outcome write(const String& path, const std::function<void(std::ostream&)>& write,
               const std::vector<String>& inputs) {
     if (path.empty())
         return failed(ENOENT);
+    if (const int named = named_descriptor(path); named >= 0)
+        return write_to_descriptor(named, write, inputs);
     // What the name leads to, as the system follows it (the links of /proc
     // included, which name no file of their own).
     struct stat existing {};
@@ -291,6 +322,14 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
             return write_in_place(path, write, inputs, true);
     }
     return write_and_rename(target, exists, existing, write);
+}
+
+String outcome::reason() const {
+    if (written)
+        return "";
+    if (!input.empty())
+        return "it is the input file " + input;
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 outcome install(const String& complete, const String& path, const std::vector<String>& inputs) {
@@ -334,7 +373,8 @@ void protect_input(const String& path) {
 }
 
 bool same_file(const String& output, const String& input) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return identify(output, a) && identify(input, b) && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }

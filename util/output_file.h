@@ -43,8 +43,7 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
 
 /// Puts the complete file `complete` at `path` by the rules of `write` (its
 /// bytes are copied), then removes `complete`; on failure `complete` stays.
-outcome install(const String& complete, const String& path,
-                const std::vector<String>& inputs = {});
+outcome install(const String& complete, const String& path, const std::vector<String>& inputs = {});
 
 /// Makes every later write of this process refuse the file `path` names now
 /// (a model it read). A name that names nothing is ignored.

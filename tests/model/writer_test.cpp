@@ -286,7 +286,9 @@ TEST(Writer, CoordinatesThatAreNotNumbersRefuseTheWholeModel) {
         {"state y", [&](vorn_tpen_fichier& m) { m.add_fin_etat(state(1, "B", 0, -inf)); },
          "state 1 \"B\" has a coordinate that is not a finite number (-inf)"},
         {"point",
-         [&](vorn_tpen_fichier& m) { m.add_fin_transition(transition({1, 2, nan, 3}, 0, 0)); },
+         [&](vorn_tpen_fichier& m) {
+             m.add_fin_transition(transition({1, 2, nan, 3}, 0, 0));
+         },
          "transition 1 has a coordinate that is not a finite number (nan)"},
         {"label", [&](vorn_tpen_fichier& m) { m.add_fin_transition(transition({}, 0, -inf)); },
          "transition 1 has a coordinate that is not a finite number (-inf)"},

@@ -24,6 +24,12 @@ expect_model_intact() { # what
     [ "$(cat lift.vorn)" = "$lift_text" ] || fail "$1: the model was changed"
     [ -f lift.vorn ] && [ ! -L lift.vorn ] || fail "$1: the model is no longer a plain file"
 }
+said_more() { # file: lines other than the loader's "reading" line
+    grep -v '^reading ' "$1" | grep -q .
+}
+read_fifo() { # what; after the writer ended: the reader ends, unless the FIFO is gone
+    if [ -p pipe ]; then wait $reader; else kill $reader 2>/dev/null; fail "$1 replaced the FIFO"; fi
+}
 expect_no_temporary() { # folder what
     for leftover in "$1"/*.??????; do
         [ -e "$leftover" ] && fail "$2: temporary file left: $leftover"
@@ -40,7 +46,7 @@ if mknod devnull c 1 3 2>/dev/null; then
     "$walkforge" lift 3 -targetfile devnull >/dev/null 2>>err.txt
     expect_status 0 $? "walkforge to a device"
     [ -c devnull ] || fail "walkforge replaced the device node"
-    [ -s err.txt ] && fail "device writes said: $(cat err.txt)"
+    said_more err.txt && fail "device writes said: $(cat err.txt)"
 else
     echo "mknod not permitted: device case skipped"
 fi
@@ -49,14 +55,12 @@ fi
 mkfifo pipe
 cat pipe > from_pipe.txt & reader=$!
 "$vorn" write lift.vorn pipe 2>err.txt; expect_status 0 $? "vorn write to a FIFO"
-wait $reader
-[ -p pipe ] || fail "vorn write replaced the FIFO"
+read_fifo "vorn write"
 "$vorn" write lift.vorn plain.vorn 2>>err.txt
 cmp -s from_pipe.txt plain.vorn || fail "vorn write: the FIFO did not carry the model"
 cat pipe > from_pipe.txt & reader=$!
 "$walkforge" lift 3 -targetfile pipe >/dev/null 2>>err.txt; expect_status 0 $? "walkforge to a FIFO"
-wait $reader
-[ -p pipe ] || fail "walkforge replaced the FIFO"
+read_fifo "walkforge"
 grep -q "^PATH: 1\$" from_pipe.txt || fail "walkforge: no path came out of the FIFO"
 
 # Symbolic links, relative and absolute, to another folder: followed, and they stay.
@@ -76,7 +80,7 @@ for link in rel abs; do
 done
 expect_no_temporary . "links"
 expect_no_temporary other "links"
-[ -s err.txt ] && fail "FIFO and link writes said: $(cat err.txt)"
+said_more err.txt && fail "FIFO and link writes said: $(cat err.txt)"
 
 # Outputs over the model, however named: refused, status 1, model intact.
 ln -s lift.vorn alias.vorn
@@ -99,7 +103,9 @@ rm alias.vorn hard.vorn
 
 # The trace is never written through a link: one warning line, the file
 # the link names is left as it was, and the run goes on.
+cp "$examples/lift.vorn" . # each part on the model as shipped
 printf 'precious\n' > p.txt
+rm -f lift.vorn.log
 ln -s p.txt lift.vorn.log
 "$vorn" sinks lift.vorn >/dev/null 2>err.txt; expect_status 0 $? "vorn sinks with a linked trace"
 [ "$(cat p.txt)" = precious ] || fail "vorn sinks wrote the trace through the link"
@@ -118,6 +124,7 @@ printf 'precious\n' > folder.vorn.log
 [ "$(cat folder.vorn.log)" = precious ] || fail "loading a folder emptied its trace"
 
 # A coordinate too large for a number: the written model would not load.
+cp "$examples/lift.vorn" .
 sed 's/NS: "A" 10 20/NS: "A" 1'"$(printf '%0400d' 0)"'.0 20/' lift.vorn > huge.vorn
 printf 'precious\n' > out.vorn
 "$vorn" write huge.vorn out.vorn 2>err.txt; expect_status 1 $? "vorn write of an infinite coordinate"
@@ -126,6 +133,7 @@ grep -q '^cannot write the model: state 0 "A" has a coordinate that is not a fin
     fail "vorn write of an infinite coordinate said: $(cat err.txt)"
 
 # A write ended by the file-size limit (SIGXFSZ) leaves no temporary file.
+rm -f lift.vorn.log; mkdir lift.vorn.log # no trace: the output alone meets the limit
 (ulimit -f 1; exec "$vorn" tables lift.vorn --pdf big.pdf) 2>/dev/null
 [ -e big.pdf ] && fail "a write over the file-size limit left big.pdf"
 expect_no_temporary . "file-size limit"

@@ -97,9 +97,9 @@ TEST_F(OutputFile, RegularFileIsReplacedWholeAndKeepsItsMode) {
 
 struct link_case {
     const char* name;
-    const char* link;                // name of the link, in the test folder
-    std::vector<std::string> chain;  // each link's text, the first is `link`'s
-    const char* target;              // the file finally written, from the test folder
+    const char* link;               // name of the link, in the test folder
+    std::vector<std::string> chain; // each link's text, the first is `link`'s
+    const char* target;             // the file finally written, from the test folder
 };
 
 TEST_F(OutputFile, LinksAreFollowedAndStay) {
@@ -171,6 +171,20 @@ TEST_F(OutputFile, DeviceNodeIsWrittenInPlace) {
     EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"full", "null", "other"}));
 }
 
+TEST_F(OutputFile, DescriptorNamesWriteThroughTheDescriptor) {
+    // As a shell redirection: /dev/stdout appended to a file keeps appending.
+    const fs::path log = dir_ / "log.txt";
+    write_plain(log, "old\n");
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"})
+        EXPECT_TRUE(write_text(folder + std::to_string(fd), folder).written) << folder;
+    close(fd);
+    EXPECT_EQ(read_file(log), "old\n/dev/fd//proc/self/fd/");
+    EXPECT_EQ(write_text("/dev/fd/" + std::to_string(fd), "closed").error, EBADF);
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"log.txt", "other"}));
+}
+
 TEST_F(OutputFile, OtherThingsAreNotReplaced) {
     const output_file::outcome folder = write_text(dir_ / "other", "x");
     EXPECT_EQ(folder.error, EISDIR);
@@ -195,8 +209,7 @@ TEST_F(OutputFile, ProtectedInputIsRefusedHoweverNamed) {
     EXPECT_EQ(read_file(model), "model");
     EXPECT_TRUE(output_file::same_file((dir_ / "other" / "soft").string(), model.string()));
     EXPECT_FALSE(output_file::same_file((dir_ / "nosuch").string(), model.string()));
-    EXPECT_EQ(output_file::protected_input_at((dir_ / "other" / "hard").string(),
-                                              {model.string()}),
+    EXPECT_EQ(output_file::protected_input_at((dir_ / "other" / "hard").string(), {model.string()}),
               model.string());
     EXPECT_TRUE(write_text(dir_ / "out", "other files are fine", {model.string()}).written);
 }

@@ -311,7 +311,8 @@ int draw(const std::string& model_path, const std::string& output) {
             std::cerr << "vorn: cannot run fig2dev: " << std::strerror(errno) << "\n";
         else if (ran != 0)
             std::cerr << "vorn: fig2dev could not draw " << output << "\n";
-        else if (const output_file::outcome put = output_file::install(picture, output); !put.written)
+        else if (const output_file::outcome put = output_file::install(picture, output);
+                 !put.written)
             std::cerr << "vorn: cannot write " << output << ": " << put.reason() << "\n";
         else
             status = success;
