@@ -212,6 +212,8 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     if (trace.fd >= 0) {
         if (!buffered.drain())
             trace_error = buffered.error();
+        else if (trace_out->pubsync() != 0)
+            trace_error = trace_out->error();
         trace_out.reset();
         if (::close(trace.fd) != 0 && trace_error == 0 && errno != EINTR)
             trace_error = errno;

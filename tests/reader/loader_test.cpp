@@ -545,7 +545,8 @@ TEST_F(Loader, TraceIsNeverWrittenThroughALinkNorOverTheModel) {
     const std::string lift = read_file(fs::path(READER_TEST_DATA) / "lift.vorn");
     write_file(dir_ / "m.vorn", lift);
     write_file(dir_ / "p.txt", "precious\n");
-    for (const std::string target : {"p.txt", (dir_ / "p.txt").string(), std::string("nosuch")}) {
+    for (const std::string& target :
+         {std::string("p.txt"), (dir_ / "p.txt").string(), std::string("nosuch")}) {
         fs::remove(dir_ / "m.vorn.log");
         fs::create_symlink(target, dir_ / "m.vorn.log");
         const Load load = load_path(dir_ / "m.vorn");

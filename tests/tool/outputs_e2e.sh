@@ -134,7 +134,7 @@ grep -q '^cannot write the model: state 0 "A" has a coordinate that is not a fin
 
 # A write ended by the file-size limit (SIGXFSZ) leaves no temporary file.
 rm -f lift.vorn.log; mkdir lift.vorn.log # no trace: the output alone meets the limit
-(ulimit -f 1; exec "$vorn" tables lift.vorn --pdf big.pdf) 2>/dev/null
+sh -c 'ulimit -f 1; "$0" tables lift.vorn --pdf big.pdf' "$vorn" 2>/dev/null
 [ -e big.pdf ] && fail "a write over the file-size limit left big.pdf"
 expect_no_temporary . "file-size limit"
 
