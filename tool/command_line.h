@@ -29,8 +29,9 @@ struct command_line {
     run_settings settings;             ///< meaningful only without an exit status
 };
 
-/// Reads a diameter as the README gives it: `inf` (INT32_MAX) or decimal digits
-/// only, from 1 to 2147483647; nothing for any other text.
+/// The diameter an argument gives, or nothing when it gives none: "inf" is
+/// INT32_MAX; any other text is decimal digits alone, worth 1 to INT32_MAX
+/// (leading zeros allowed). walkforge's command line also reads "Inf".
 std::optional<int> read_diameter(const String& text);
 
 /// Reads the arguments that follow the program name; nothing is shown here.

@@ -10,6 +10,7 @@
 #include "reader/parse.h"
 #include "tool/path_writing.h"
 #include "ui/dialogs.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ int run_walkforge(const std::vector<String>& args) {
     model_check check = check_model(*model);
     if (check.fault) {
         show(model_fault(check.fault->title, check.fault->detail));
+        return 1;
+    }
+
+    // The target is emptied first: over the model itself it would destroy it.
+    if (!settings.target_file.empty() &&
+        output_file::same_file(settings.target_file, settings.model_file)) {
+        show(model_fault("ERROR DETECTED:", " The target file \"" + settings.target_file +
+                                                "\" is the model file: aborted ..."));
         return 1;
     }
 

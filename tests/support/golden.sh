@@ -33,7 +33,10 @@ data="$(cd "$1" && pwd)" || exit 1; name="$2"; status="$3"
 shift 3
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# What a missing expected file is compared with: an empty file of our own, not
+# the machine's /dev/null, which a broken run may have replaced.
+empty="$(mktemp)"
+trap 'rm -rf "$work" "$empty"' EXIT
 copy() { # files (unmatched patterns are skipped)
     for file in "$@"; do
         if [ -f "$file" ]; then cp "$file" "$work"/; fi
@@ -61,7 +64,7 @@ actual=$?
 failed=0
 
 expect() { # golden file, actual file
-    if [ -f "$1" ]; then golden="$1"; else golden=/dev/null; fi
+    if [ -f "$1" ]; then golden="$1"; else golden="$empty"; fi
     if ! cmp -s "$golden" "$2"; then
         echo "--- $2 differs from $1:"
         diff -u "$golden" "$2" | head -60

@@ -75,14 +75,43 @@ TEST(CommandLine, SettingsAndOptionsInAnyOrder) {
     EXPECT_EQ(s.target_file, "b.txt"); // the last name wins
 }
 
-TEST(CommandLine, DiameterKeepsTheDigitByDigitReading) {
-    EXPECT_EQ(read_command_line({"m", "Inf"}).settings.diameter,
-              0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48));
-    EXPECT_EQ(read_command_line({"m", "12a"}).settings.diameter, 169);
-    EXPECT_EQ(read_command_line({"m", "2147483647"}).settings.diameter, INT_MAX);
+TEST(CommandLine, DiameterIsDigitsOrInf) {
+    const std::vector<std::pair<String, std::optional<int>>> cases{
+        {"inf", INT_MAX},
+        // The documented digit by digit reading of "Inf" stays.
+        {"Inf", 0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48)},
+        {"1", 1},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        // Anything but digits is refused: it used to read digit by digit.
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"3abc", std::nullopt},
+        {"12a", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"INF", std::nullopt},
+        {"infinity", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, diameter] : cases) {
+        const command_line line = read_command_line({"m", text});
+        if (diameter) {
+            EXPECT_FALSE(line.exit_status) << text;
+            EXPECT_EQ(line.settings.diameter, *diameter) << text;
+        } else {
+            ASSERT_EQ(line.exit_status, 1) << text;
+            EXPECT_EQ(line.messages.back().text,
+                      "\"" + text + "\" is not a correct value for the diameter!");
+        }
+    }
 }
 
-// The reading vorn's subcommands share: digits only, 1 to 2147483647, or inf.
+// The reading vorn's subcommands share: digits only, 1 to 2147483647, or inf
+// (walkforge's "Inf" stays walkforge's own).
 TEST(CommandLine, DiameterAsTheReadmeGivesIt) {
     // clang-format off
     const std::vector<std::pair<String, std::optional<int>>> cases{

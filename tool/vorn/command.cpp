@@ -13,6 +13,7 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "util/output_file.h"
 
 namespace vorn_cli {
 
@@ -20,15 +21,6 @@ namespace {
 
 int chosen_status = success;
 bool trace_wanted = false; // --trace of the subcommand that runs
-
-mode_t output_mode(const String& path) {
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
 
 } // namespace
 
@@ -83,6 +75,8 @@ std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
     std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr, trace_wanted));
     if (!model)
         std::cerr << "vorn: cannot load the model " << path << "\n";
+    else
+        output_file::protect_input(path); // no output of this run may replace the model
     return model;
 }
 
@@ -96,39 +90,10 @@ std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const S
 }
 
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write) {
-    String temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        std::cerr << "vorn: cannot write " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    // mkstemp makes the file private; the output gets the mode of the file it
-    // replaces, or the one a plain new file would get.
-    fchmod(fd, output_mode(path));
-    close(fd);
-    bool written = false;
-    int reason = 0;
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (out) {
-            errno = 0;
-            write(out);
-            out.flush();
-            written = static_cast<bool>(out);
-            reason = errno;
-            out.close();
-            written = written && static_cast<bool>(out);
-        }
-        if (!written && reason == 0)
-            reason = errno != 0 ? errno : EIO;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    if (written)
-        reason = errno;
-    std::remove(temporary.c_str());
-    std::cerr << "vorn: cannot write " << path << ": " << std::strerror(reason) << "\n";
-    return false;
+    const output_file::outcome written = output_file::write(path, write);
+    if (!written.written)
+        std::cerr << "vorn: cannot write " << path << ": " << written.reason() << "\n";
+    return written.written;
 }
 
 String create_temporary_beside(const String& path) {
@@ -136,7 +101,6 @@ String create_temporary_beside(const String& path) {
     const int fd = mkstemp(name.data());
     if (fd < 0)
         return "";
-    fchmod(fd, output_mode(path));
     close(fd);
     return name;
 }

@@ -60,10 +60,12 @@ std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
 /// one-line reason naming both files on standard error.
 std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const String& out);
 
-/// Writes `path` through `write`, into a temporary file beside it that is
-/// renamed into place only when every byte was written: a run that fails
-/// leaves an existing file as it was. On failure, a one-line reason naming
-/// the file on standard error and false.
+/// Writes `path` through `write` by the rules of util/output_file.h: a file is
+/// written to a temporary file beside it, renamed into place only when every
+/// byte was written (a run that fails leaves an existing file as it was); a
+/// device or FIFO is written directly, a link followed, a loaded model never
+/// replaced. On failure, a one-line reason naming the file on standard error
+/// and false.
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write);
 
 /// Creates an empty file beside `path`, named `path`.XXXXXX, with the mode

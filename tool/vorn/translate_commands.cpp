@@ -19,6 +19,7 @@
 #include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "util/output_file.h"
 
 extern char** environ;
 
@@ -160,8 +161,9 @@ int draw(const std::string& model_path, const std::string& output) {
                       << ran.signal << " (" << strsignal(ran.signal) << ")\n";
         else if (ran.exit_status != 0)
             std::cerr << "vorn: fig2dev could not draw " << output << "\n";
-        else if (std::rename(picture.c_str(), output.c_str()) != 0)
-            std::cerr << "vorn: cannot write " << output << ": " << std::strerror(errno) << "\n";
+        else if (const output_file::outcome put = output_file::install(picture, output);
+                 !put.written)
+            std::cerr << "vorn: cannot write " << output << ": " << put.reason() << "\n";
         else
             status = success;
     }
