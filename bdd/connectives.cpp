@@ -23,11 +23,11 @@ std::size_t cache_slot(edge f, edge g, std::size_t mask) {
 
 void bddpp_manager::cache_resize(std::size_t entries) {
     // Earlier results are dropped rather than moved.
-    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
-    cache_ = static_cast<cache_entry*>(bdd_detail::map_memory(entries * sizeof(cache_entry), 0));
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(bdd_detail::cache_entry));
+    cache_ = static_cast<bdd_detail::cache_entry*>(bdd_detail::map_memory(entries * sizeof(bdd_detail::cache_entry), 0));
     if (!cache_)
         bdd_detail::out_of_nodes("no memory for the computed table");
-    bdd_detail::prefer_large_pages(cache_, entries * sizeof(cache_entry));
+    bdd_detail::prefer_large_pages(cache_, entries * sizeof(bdd_detail::cache_entry));
     cache_count_ = entries;
 }
 
@@ -56,7 +56,7 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         std::swap(f, g);
 
     {
-        const cache_entry& hit = cache_[cache_slot(f, g, cache_count_ - 1)];
+        const bdd_detail::cache_entry& hit = cache_[cache_slot(f, g, cache_count_ - 1)];
         if (hit.f == f && hit.g == g && hit.epoch == epoch_)
             return hit.result;
     }
@@ -104,7 +104,7 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         r = make_edge(id, t, e);
 
     // The table may have been resized while recursing.
-    cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];
+    bdd_detail::cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];
     store.f = f;
     store.g = g;
     store.result = r;

@@ -116,7 +116,7 @@ bddpp_manager::~bddpp_manager() {
     for (bdd_node* chunk : chunks_)
         bdd_detail::unmap_memory(chunk, bdd_detail::chunk_bytes);
     bdd_detail::unmap_memory(buckets_, bucket_count_ * sizeof(std::uint32_t));
-    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(bdd_detail::cache_entry));
 }
 
 // ---- Node store ----
@@ -272,7 +272,7 @@ void bddpp_manager::dispose_boxed(std::uint32_t slot, bool owned) {
 
 void bddpp_manager::forget_results() {
     if (++epoch_ == 0) {
-        std::memset(static_cast<void*>(cache_), 0, cache_count_ * sizeof(cache_entry));
+        std::memset(static_cast<void*>(cache_), 0, cache_count_ * sizeof(bdd_detail::cache_entry));
         epoch_ = 1;
     }
 }

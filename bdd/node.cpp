@@ -20,11 +20,14 @@ using bdd_detail::boxed_id;
 
 // ---- Nodes made by hand ----
 
-bdd_node::bdd_node() : id_(boxed_id), stamp_(reinterpret_cast<std::uintptr_t>(new box)) {}
+bdd_node::bdd_node() {
+    id_ = boxed_id;
+    stamp_ = reinterpret_cast<std::uintptr_t>(new box);
+}
 
 bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, int else_link,
-                   bdd_node* then_node, bdd_node* else_node)
-    : id_(boxed_id) {
+                   bdd_node* then_node, bdd_node* else_node) {
+    id_ = boxed_id;
     if (id >= 0) {
         // Refuses children without a global id, as the key needs them.
         (void)bdd_node_signature(id, else_link, then_node, else_node);

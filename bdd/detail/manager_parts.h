@@ -99,16 +99,6 @@ struct bdd_node::box {
     bdd_node* else_node = nullptr;
 };
 
-/// One memoised conjunction, by operand edges (f < g). It holds while its
-/// epoch is the manager's: slots are only reused after a collection that
-/// moved the epoch on.
-struct bddpp_manager::cache_entry {
-    std::uint32_t f = 0;
-    std::uint32_t g = 0;
-    std::uint32_t result = 0;
-    std::uint32_t epoch = 0;
-};
-
 /// Results of one recursive walk, by operand edge: each sub-result is built
 /// once, in the order a plain recursion would first build it.
 struct bddpp_manager::memo {
@@ -117,6 +107,14 @@ struct bddpp_manager::memo {
 
 inline bdd_node& bddpp_manager::at(std::uint32_t slot) const {
     return chunks_[slot >> bdd_detail::chunk_shift][slot & bdd_detail::chunk_mask];
+}
+
+inline long bddpp_manager::level(std::uint32_t slot) const {
+    return index_of_id_[at(slot).id_];
+}
+
+inline bdd_node::box* bdd_node::boxed() const {
+    return reinterpret_cast<box*>(static_cast<std::uintptr_t>(stamp_));
 }
 
 static_assert(sizeof(bdd_node) == 32, "a node fills half a cache line");
