@@ -643,6 +643,30 @@ class bddpp_manager : private bdd_detail::manager_store {
     void add_chunk();
     std::uint32_t allocate_slot();
     void free_slot(std::uint32_t slot);
+    void release_empty_chunks();
+    /// The low 32 bits of a slot's global id, kept beside its chunk.
+    std::uint32_t& gid_low(std::uint32_t slot) const;
+    /// Gives a new slot the next global id.
+    void stamp_gid(std::uint32_t slot);
+    void turn_gid_era(std::uint64_t era, std::uint32_t fresh);
+    long global_id_at(std::uint32_t slot) const;
+    /// Counts: in the slot while they fit, aside otherwise. `give` tells
+    /// whether the slot is left without references.
+    void take(std::uint32_t slot);
+    bool give(std::uint32_t slot);
+    long refs_at(std::uint32_t slot) const;
+    long count_aside(std::uint32_t slot) const;
+    void set_count(std::uint32_t slot, long refs);
+    void take_aside(std::uint32_t slot);
+    bool give_aside(std::uint32_t slot);
+    /// The side record of a special slot (flags and numbering walk's number).
+    std::uint8_t side_flags(std::uint32_t slot) const;
+    bdd_detail::slot_side& make_side(std::uint32_t slot);
+    void trim_side(std::uint32_t slot);
+    void set_side_flag(std::uint32_t slot, std::uint8_t flag, bool on);
+    bool listed(std::uint32_t slot) const;
+    long mark_id_at(std::uint32_t slot) const;
+    void set_mark_id_at(std::uint32_t slot, long mark_id);
     std::uint32_t variable_slot(long id);
     /// The slot of a node of this manager (its box's slot for a node made by hand).
     std::uint32_t slot_of(const bdd_node* n) const;
@@ -662,6 +686,9 @@ class bddpp_manager : private bdd_detail::manager_store {
     void table_insert(std::uint32_t slot);
     bool table_erase(std::uint32_t slot);
     void grow_table();
+    void shrink_table();
+    bool table_full() const;
+    void unchain(std::uint32_t slot);
     std::uint32_t find_or_make(std::int32_t id, edge t, edge e);
     edge make_edge(std::int32_t id, edge t, edge e);
     /// Index of the variable a slot tests.

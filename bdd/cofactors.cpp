@@ -52,7 +52,7 @@ bddpp_manager::edge bddpp_manager::restrict_rec(std::uint32_t slot, const int* v
         return found->second;
     const bdd_node& n = at(slot);
     const edge then_edge = n.then_, else_edge = n.else_;
-    const std::int32_t id = n.id_;
+    const std::int32_t id = n.vid();
     const int value = values[level(slot)];
     edge r;
     if (value == 1) {
@@ -106,7 +106,7 @@ int bddpp_manager::Bdd_eval_for_literal(const bdd& f, int* values) {
         if (slot == bdd_detail::terminal_slot)
             return 1;
         const bdd_node& n = at(slot);
-        if (!slot || n.id_ < 0 || n.id_ >= var_count_) {
+        if (!slot || n.vid() < 0 || n.vid() >= var_count_) {
             diagnostics() << "error in bddpp_manager::Bdd_eval(): unknown bdd type ...\n";
             bdd_detail::fatal_exit();
         }
