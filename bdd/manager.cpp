@@ -205,13 +205,20 @@ void bddpp_manager::free_slot(std::uint32_t slot) {
 void bddpp_manager::release_empty_chunks() {
     // A chunk without a live slot goes back to the system whole; its slots
     // leave the free list, and it is the first taken when the store grows.
+    // One empty chunk stays, so that a store that shrinks and grows by a
+    // little at each collection does not ask the system for pages each time.
     std::vector<bool> spare(chunks_.size(), false);
     bool released = false;
     for (std::uint32_t c : spare_chunks_)
         spare[c] = true;
+    bool kept = false;
     for (std::uint32_t c = 0; c < chunks_.size(); ++c) {
         if (live_[c] != 0 || spare[c])
             continue;
+        if (!kept) {
+            kept = true;
+            continue;
+        }
         bdd_detail::discard_memory(chunks_[c],
                                    bdd_detail::chunk_bytes + bdd_detail::chunk_gid_bytes);
         spare[c] = true;
@@ -730,11 +737,9 @@ void bddpp_manager::Bdd_gc() {
             }
         }
     }
-    // Results written before now may name freed slots: they are dropped, and
-    // their pages go back to the system until the next operations fill them.
+    // Results written before now may name freed slots.
     if (freed) {
         forget_results();
-        bdd_detail::discard_memory(cache_, cache_count_ * sizeof(bdd_detail::cache_entry));
         release_empty_chunks();
         shrink_table();
     }
