@@ -27,6 +27,10 @@ constexpr std::size_t large_table = std::size_t{1} << 20;
 // The computed table follows the unique table up to this many entries
 // (8 MiB): past that, more entries cost more memory than they save work.
 constexpr std::size_t max_cache_entries = std::size_t{1} << 18;
+// Past four million nodes the computed table halves: each node then costs
+// more memory than the results it would keep save in work.
+constexpr std::size_t many_nodes = std::size_t{4} << 20;
+constexpr std::size_t lean_cache_entries = max_cache_entries / 2;
 
 // Key order of the table: variable id, then node's global id, else node's
 // global id, else link.
@@ -518,8 +522,9 @@ void bddpp_manager::grow_table() {
             s = next;
         }
     }
-    if (cache_count_ < bucket_count_ / 2 && cache_count_ < max_cache_entries)
-        cache_resize(std::min(bucket_count_ / 2, max_cache_entries));
+    const std::size_t cap = table_count_ > many_nodes ? lean_cache_entries : max_cache_entries;
+    if (cache_count_ < bucket_count_ / 2 && cache_count_ < cap)
+        cache_resize(std::min(bucket_count_ / 2, cap));
 }
 
 void bddpp_manager::shrink_table() {
@@ -740,6 +745,9 @@ void bddpp_manager::Bdd_gc() {
     // Results written before now may name freed slots.
     if (freed) {
         forget_results();
+        // The results are gone anyway: a good time to trade them for memory.
+        if (table_count_ > many_nodes && cache_count_ > lean_cache_entries)
+            cache_resize(lean_cache_entries);
         release_empty_chunks();
         shrink_table();
     }
