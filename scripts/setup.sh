@@ -22,6 +22,8 @@ libcli11-dev
 libgmp-dev
 nlohmann-json3-dev
 fig2dev
+help2man
+python3
 "
 
 TEST_PACKAGES="
@@ -44,6 +46,10 @@ ghdl
 yosys
 berkeley-abc
 python3-jsonschema
+lintian
+man-db
+groff-base
+bash
 "
 
 packages="$BUILD_PACKAGES"
