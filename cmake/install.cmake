@@ -82,7 +82,7 @@ add_custom_command(OUTPUT ${stamp}
           -P ${PROJECT_SOURCE_DIR}/cmake/stage_headers.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
   DEPENDS ${staged_sources} ${PROJECT_SOURCE_DIR}/cmake/stage_headers.cmake
-  COMMENT "Staging the public headers for installation")
+  COMMENT "Staging the public headers for installation" VERBATIM)
 add_custom_target(walkforge_staged_headers ALL DEPENDS ${stamp})
 install(DIRECTORY ${WALKFORGE_STAGED_HEADERS}/walkforge DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
@@ -105,6 +105,7 @@ list(TRANSFORM libraries PREPEND "-l")
 list(JOIN libraries " " WALKFORGE_PKGCONFIG_LIBS)
 # The prefix is found from the file's own place, so that the tree can move.
 file(RELATIVE_PATH WALKFORGE_PKGCONFIG_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" WALKFORGE_PKGCONFIG_UP "${WALKFORGE_PKGCONFIG_UP}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/walkforge.pc.in ${PROJECT_BINARY_DIR}/walkforge.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/walkforge.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

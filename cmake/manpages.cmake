@@ -14,7 +14,7 @@ foreach(program IN ITEMS walkforge vorn)
             ${program} $<TARGET_FILE:${program}> ${PROJECT_VERSION} ${page} ${extra}
     COMMAND gzip -9 -n -k -f ${page}
     DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/man/make_manpage.py ${extra}
-    COMMENT "Writing the man page of ${program} from its help")
+    COMMENT "Writing the man page of ${program} from its help" VERBATIM)
   list(APPEND man_pages ${page}.gz)
 endforeach()
 add_custom_target(walkforge_man_pages ALL DEPENDS ${man_pages})

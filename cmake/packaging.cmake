@@ -31,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
   COMMAND gzip -9 -n -f -k ${PROJECT_BINARY_DIR}/debian/changelog
-  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog)
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog VERBATIM)
 add_custom_target(walkforge_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

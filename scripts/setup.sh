@@ -22,7 +22,6 @@ libcli11-dev
 libgmp-dev
 nlohmann-json3-dev
 fig2dev
-help2man
 python3
 "
 

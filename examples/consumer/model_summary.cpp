@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     if (!model)
         return 1;
 
-    std::cout << "model: " << model->nbr_etats() << " states, "
-              << model->nbr_transitions_possibles() << " transitions\n";
+    std::cout << "model: " << model->nbr_etats() << " states, " << model->nbr_transitions()
+              << " transitions\n";
 
     String findings;
     const bool deterministic = model->test_determinisme(findings) == 1;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     for (const String& name : model->receptivity_variable_names())
         if (manager.Id_var_by_name(name) < 0)
             manager.New_var_last(name);
-    for (int i = 0; i < model->nbr_transitions_possibles(); ++i) {
+    for (int i = 0; i < model->nbr_transitions(); ++i) {
         int priority = 0, err = -1;
         const bdd f = manager.Parse_expression(model->receptivite_transition(i), &priority, &err);
         std::cout << "transition " << i << ": ";
