@@ -1,5 +1,6 @@
 #!/bin/sh
-# install_tests.sh TEST BUILD_DIR SOURCE_DIR PREFIX_DIR [CONSUMER_FLAGS]
+# install_tests.sh TEST BUILD_DIR SOURCE_DIR PREFIX_DIR [SANITIZER_FLAGS]
+# SANITIZER_FLAGS: those of a sanitized build, which its consumers need too.
 # One test of the installed tree (see CMakeLists.txt). "prefix" installs into
 # PREFIX_DIR/original and moves it to PREFIX_DIR/moved, which the other tests
 # use: nothing in it may depend on where it was installed.
@@ -214,6 +215,11 @@ debian_package)
     cat "$work/lintian.txt"
     if grep '^E: ' "$work/lintian.txt" >&2; then
         fail "lintian errors"
+    fi
+    if [ -n "$flags" ]; then
+        echo "lintian warnings not compared with lintian-kept.txt: this build is sanitized" \
+            "($flags), which no package ships"
+        exit 0
     fi
     grep '^W: ' "$work/lintian.txt" | sed 's/^W: [^:]*: \([^ ]*\).*/\1/' | sort -u >"$work/warnings"
     sed -n 's/^\([a-z0-9-]*\):.*/\1/p' "$source/tests/install/lintian-kept.txt" | sort -u >"$work/kept"
