@@ -22,6 +22,7 @@ libcli11-dev
 libgmp-dev
 nlohmann-json3-dev
 fig2dev
+python3
 "
 
 TEST_PACKAGES="
@@ -45,6 +46,10 @@ yosys
 berkeley-abc
 python3-jsonschema
 python3-junitparser
+lintian
+man-db
+groff-base
+bash
 "
 
 packages="$BUILD_PACKAGES"
