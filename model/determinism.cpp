@@ -2,6 +2,8 @@
 // on the receptivities' functions in a private BDD manager.
 
 #include <ostream>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "bdd/Stringexp.h"
@@ -50,10 +52,16 @@ constexpr long completion_limit = 32768;
 } // namespace
 
 int vorn_tpen_fichier::test_determinisme(String& message) const {
-    message.clear();
+    std::ostringstream findings;
+    const int result = test_determinisme(findings);
+    message = std::move(findings).str();
+    return result;
+}
+
+int vorn_tpen_fichier::test_determinisme(std::ostream& findings) const {
     int result = 1;
     if (mon_modele() == -1) {
-        message = "Automaton Model undefined ...";
+        findings << "Automaton Model undefined ...";
         return 0;
     }
     const bool coverage = mon_modele() == 0 || mon_modele() == 1;
@@ -70,7 +78,7 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
             int error = 1;
             bdd f = m.Parse_expression(t.ma_receptivite(), &error);
             if (error != 0) {
-                message += "PARSING ERROR about transition :" + t.ma_receptivite() + "\n";
+                findings << "PARSING ERROR about transition :" << t.ma_receptivite() << "\n";
                 result = 0;
                 continue;
             }
@@ -85,8 +93,8 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
         if (coverage) {
             const bdd u = disjunction(m, effective);
             if (!m.Bdd_is_tautology(u, 1)) {
-                message += "ERROR: in state " + name + " :\n  behavior not defined when " +
-                           counter_example(m, m.Bdd_not(u)) + "\n";
+                findings << "ERROR: in state " << name << " :\n  behavior not defined when "
+                         << counter_example(m, m.Bdd_not(u)) << "\n";
                 result = 0;
             }
         }
@@ -94,9 +102,8 @@ int vorn_tpen_fichier::test_determinisme(String& message) const {
             for (std::size_t p = k + 1; p < effective.size(); ++p) {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
-                    message += "ERROR: in state " + name +
-                               " :\n  several behaviors possible when " + counter_example(m, x) +
-                               "\n\n";
+                    findings << "ERROR: in state " << name << " :\n  several behaviors possible when "
+                             << counter_example(m, x) << "\n\n";
                     result = 0;
                 }
             }

@@ -9,56 +9,63 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// Rank in the order of strength, smaller first: a negative number ranks with
-// the largest int, after every other.
-int priority_rank(int priority) {
-    return priority < 0 ? INT_MAX : priority;
-}
-
-bool ranked(int priority, int lowest_ranked) {
-    return priority < 0 || priority >= lowest_ranked;
-}
-
-} // namespace
-
-bool takes_precedence(int stronger, int weaker, int lowest_ranked) {
-    return ranked(stronger, lowest_ranked) && ranked(weaker, lowest_ranked) &&
-           priority_rank(stronger) < priority_rank(weaker);
+std::vector<int> ranked_priorities(const std::vector<int>& priorities) {
+    int largest = 0;
+    for (int p : priorities)
+        largest = std::max(largest, p);
+    const int weakest = largest == INT_MAX ? INT_MAX : largest + 1;
+    std::vector<int> ranked = priorities;
+    for (int& p : ranked)
+        if (p == -1)
+            p = weakest;
+    return ranked;
 }
 
 std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
-                                    const std::vector<int>& priorities, int lowest_ranked) {
-    // The raw conditions narrow, not the effective ones: precedence is not chained.
-    // Ranks are a total preorder, so each condition is narrowed by the disjunction
-    // of every strictly stronger one: one pass in order of strength, not all pairs.
+                                    const std::vector<int>& priorities, int lower_bound) {
+    // The raw conditions narrow, not the effective ones. A priority below the
+    // bound is never narrowed (nothing can be smaller and at least the bound), so
+    // the others form a total preorder: each is narrowed by the disjunction of
+    // every strictly smaller one, one pass in order of strength, not all pairs.
+    const std::vector<int> rank = ranked_priorities(priorities);
     std::vector<bdd> effective = raw;
-    std::vector<std::size_t> ranked_order;
-    for (std::size_t k = 0; k < priorities.size(); ++k)
-        if (ranked(priorities[k], lowest_ranked))
-            ranked_order.push_back(k);
-    std::stable_sort(ranked_order.begin(), ranked_order.end(), [&](std::size_t a, std::size_t b) {
-        return priority_rank(priorities[a]) < priority_rank(priorities[b]);
-    });
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < rank.size(); ++k)
+        if (rank[k] >= lower_bound)
+            order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
     bdd stronger = m.Bdd_zero();
     bool any_stronger = false;
-    for (std::size_t i = 0; i < ranked_order.size();) {
+    for (std::size_t i = 0; i < order.size();) {
         std::size_t end = i;
-        const int rank = priority_rank(priorities[ranked_order[i]]);
-        while (end < ranked_order.size() && priority_rank(priorities[ranked_order[end]]) == rank)
+        while (end < order.size() && rank[order[end]] == rank[order[i]])
             ++end;
         if (any_stronger) {
             const bdd excluded = m.Bdd_not(stronger);
             for (std::size_t j = i; j < end; ++j)
-                effective[ranked_order[j]] = m.Bdd_and(raw[ranked_order[j]], excluded);
+                effective[order[j]] = m.Bdd_and(raw[order[j]], excluded);
         }
         for (std::size_t j = i; j < end; ++j)
-            stronger = m.Bdd_or(stronger, raw[ranked_order[j]]);
+            stronger = m.Bdd_or(stronger, raw[order[j]]);
         any_stronger = true;
         i = end;
     }
     return effective;
+}
+
+std::vector<bdd> firing_conditions(bddpp_manager& m, const std::vector<bdd>& raw,
+                                   const std::vector<int>& priorities) {
+    // Precedence is a strict partial order, so some enabled transition always
+    // may fire; the step takes the first that may, in table order.
+    std::vector<bdd> fires = narrow_by_priority(m, raw, priorities, 0);
+    bdd earlier = m.Bdd_zero();
+    for (bdd& f : fires) {
+        const bdd may = f;
+        f = m.Bdd_and(may, m.Bdd_not(earlier));
+        earlier = m.Bdd_or(earlier, may);
+    }
+    return fires;
 }
 
 std::vector<String> vorn_tpen_fichier::receptivity_variable_names() const {

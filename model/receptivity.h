@@ -4,13 +4,16 @@
 /// the simulator's step and the inputs of path steps all build on these, so they
 /// agree on which transition fires.
 ///
-/// The priority rule. Of two transitions leaving the same state, the one with
-/// the smaller priority takes precedence, from 0 (the strongest) up. -1 ("other",
-/// "default") is the weakest: it ranks with the largest int, after every other
-/// number. A value below -1 ranks as -1 does. Equal ranks take no precedence over
-/// one another (the simulator then fires the first in table order). The check
-/// that reads priorities from receptivity prefixes, where 0 means that none was
-/// written, ranks the numbers from 1: there 0 neither takes precedence nor yields.
+/// The priority rule. Of the transitions leaving one state, priority -1 ("other",
+/// "default") is first made one more than the largest priority of the state (0
+/// when none is positive; the largest int stays itself). Then a transition p
+/// takes precedence over a transition k when lower_bound <= P[p] < P[k]: smaller
+/// is stronger, and a priority below the lower bound neither takes precedence nor
+/// has anything take precedence over it (so a value below -1 takes part in no
+/// precedence). The lower bound is 0, except for priorities read from receptivity
+/// prefixes, where 0 means that none was written and the bound is 1. Among the
+/// enabled transitions, those that no enabled one takes precedence over may
+/// fire; the first of them in table order does.
 
 #include "model/container.h"
 #include "util/Stringpp.h"
@@ -21,15 +24,28 @@
 class bdd;
 class bddpp_manager;
 
-/// Whether a transition of priority `stronger` fires before one of priority
-/// `weaker` leaving the same state when both are enabled, numbers from 0 to below
-/// `lowest_ranked` taking part in no precedence.
-bool takes_precedence(int stronger, int weaker, int lowest_ranked = 0);
+/// The priorities of one state's transitions as the rule compares them: -1
+/// becomes one more than the largest (0 when none is positive), saturating at
+/// the largest int.
+std::vector<int> ranked_priorities(const std::vector<int>& priorities);
+
+/// Whether a transition of ranked priority `stronger` takes precedence over one
+/// of ranked priority `weaker` leaving the same state.
+inline bool takes_precedence(int stronger, int weaker, int lower_bound = 0) {
+    return lower_bound <= stronger && stronger < weaker;
+}
 
 /// The effective conditions of the transitions of one state: each raw condition
 /// without the raw conditions of the transitions that take precedence over it.
+/// A transition may fire exactly where its effective condition holds.
 std::vector<bdd> narrow_by_priority(bddpp_manager& m, const std::vector<bdd>& raw,
-                                    const std::vector<int>& priorities, int lowest_ranked = 0);
+                                    const std::vector<int>& priorities, int lower_bound = 0);
+
+/// The firing conditions of the transitions of one state, given in table order
+/// with their written priorities: where the simulator's step fires each, that is
+/// its effective condition without the effective conditions of those before it.
+std::vector<bdd> firing_conditions(bddpp_manager& m, const std::vector<bdd>& raw,
+                                   const std::vector<int>& priorities);
 
 /// Creates, at the end of the manager's order, one variable per input, local and
 /// pre name of the model in that order (a name already there is not made again),

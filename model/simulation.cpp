@@ -46,6 +46,22 @@ vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
         }
         conditions_.push_back(condition);
     }
+
+    std::vector<char> refused(conditions_.size(), 0);
+    for (int t : unparsable_)
+        refused[static_cast<std::size_t>(t)] = 1;
+    ranks_.assign(conditions_.size(), 0);
+    for (const std::vector<int>& state : outgoing_) {
+        std::vector<int> parsed, priorities;
+        for (int t : state)
+            if (!refused[static_cast<std::size_t>(t)]) {
+                parsed.push_back(t);
+                priorities.push_back(transitions[t].ma_priorite());
+            }
+        const std::vector<int> ranked = ranked_priorities(priorities);
+        for (std::size_t i = 0; i < parsed.size(); ++i)
+            ranks_[static_cast<std::size_t>(parsed[i])] = ranked[i];
+    }
 }
 
 vorn_simulator::~vorn_simulator() = default;
@@ -119,23 +135,29 @@ simulation_step vorn_simulator::step(int state, const std::vector<int>& values) 
     if (!error_.empty() || state < 0 || static_cast<std::size_t>(state) >= outgoing_.size())
         return result;
 
-    const vorn_tpen_transition* transitions = model_.ma_table_transitions();
+    // Precedence holds between ranks from 0 up only, and there smaller is
+    // stronger: an enabled transition may fire unless some enabled one of rank
+    // from 0 up is strictly smaller than its own.
+    std::vector<int> enabled_here;
+    bool any_ranked = false;
+    int smallest = 0;
     for (int t : outgoing_[static_cast<std::size_t>(state)]) {
         if (!enabled(t, values))
             continue;
-        const int priority = transitions[t].ma_priorite();
-        if (result.strongest.empty() ||
-            takes_precedence(priority, transitions[result.strongest.front()].ma_priorite())) {
-            result.strongest.assign(1, t);
-        } else if (!takes_precedence(transitions[result.strongest.front()].ma_priorite(),
-                                     priority)) {
-            result.strongest.push_back(t);
+        enabled_here.push_back(t);
+        const int rank = ranks_[static_cast<std::size_t>(t)];
+        if (rank >= 0 && (!any_ranked || rank < smallest)) {
+            smallest = rank;
+            any_ranked = true;
         }
     }
+    for (int t : enabled_here)
+        if (!any_ranked || !takes_precedence(smallest, ranks_[static_cast<std::size_t>(t)]))
+            result.strongest.push_back(t);
     if (result.strongest.empty())
         return result;
 
-    const vorn_tpen_transition& fired = transitions[result.strongest.front()];
+    const vorn_tpen_transition& fired = model_.ma_table_transitions()[result.strongest.front()];
     result.transition = result.strongest.front();
     for (int a : fired.mes_actions())
         result.actions.push_back(a);

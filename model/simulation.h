@@ -57,10 +57,10 @@ class vorn_simulator {
     /// Whether transition t leaving its state is enabled for these values
     /// (one per variable, nonzero true; missing entries are false).
     bool enabled(int t, const std::vector<int>& values) const;
-    /// One step from `state`: of the enabled outgoing transitions, one that
-    /// no other takes precedence over fires (the priority rule: smaller number
-    /// first, any negative number after every other), the first in table order
-    /// among equals. A state out of range, or an unusable model, fires nothing.
+    /// One step from `state`: of the enabled outgoing transitions, the first in
+    /// table order of those that no enabled one takes precedence over fires (the
+    /// priority rule of `model/receptivity.h`). A state out of range, or an
+    /// unusable model, fires nothing.
     simulation_step step(int state, const std::vector<int>& values) const;
 
   private:
@@ -77,4 +77,7 @@ class vorn_simulator {
     std::unique_ptr<bddpp_manager> manager_;
     /// One condition per transition (false for initial and unparsable ones).
     std::vector<bdd> conditions_;
+    /// One ranked priority per transition, ranked among the parsed transitions
+    /// of its state as the path inputs rank them.
+    std::vector<int> ranks_;
 };

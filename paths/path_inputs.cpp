@@ -52,6 +52,7 @@ void input_finder::solve_state(int s) {
         priorities.push_back(table[t].ma_priorite());
     }
     const std::vector<bdd> effective = narrow_by_priority(m, raw, priorities, 0);
+    const std::vector<bdd> fires = firing_conditions(m, raw, priorities);
     const long count = m.variable_count();
     for (std::size_t k = 0; k < parsed.size(); ++k) {
         transition_inputs& result = found_[parsed[k]];
@@ -65,8 +66,12 @@ void input_finder::solve_state(int s) {
                             "could";
             continue;
         }
+        if (m.Bdd_is_tautology(fires[k], 0)) {
+            result.reason = "a transition before it in the table fires whenever this one could";
+            continue;
+        }
         std::vector<int> values(static_cast<std::size_t>(count) + 1, 2);
-        m.Bdd_OneSat(effective[k].node(), effective[k].link_type(), values.data());
+        m.Bdd_OneSat(fires[k].node(), fires[k].link_type(), values.data());
         result.found = true;
         for (const String& name : names_) {
             const long index = m.Index_var_by_name(name);

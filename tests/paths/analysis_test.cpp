@@ -3,6 +3,7 @@
 #include "random_models.h"
 
 #include "bdd/bddpp.h"
+#include "model/simulation.h"
 #include "paths/count.h"
 #include "paths/coverage.h"
 #include "paths/path_inputs.h"
@@ -256,88 +257,70 @@ TEST(PathAnalysis, DigitsOfTheNumbering) {
     EXPECT_EQ(digits_up_to(1000), 9 + 180 + 2700 + 4);
 }
 
-/// Value of `text` under the assignment, parsed as walkforge's models are.
-bool holds(const String& text, const std::vector<std::pair<String, bool>>& values) {
-    bddpp_manager m;
+/// Whether a step of the simulator from t's source fires t under these values.
+bool simulator_fires(const vorn_simulator& simulator, const vorn_tpen_fichier& model, int t,
+                     const std::vector<std::pair<String, bool>>& values) {
+    std::vector<int> v(simulator.variables().size(), 0);
     for (const auto& [name, value] : values)
-        m.New_var_last(name);
-    std::ostringstream quiet;
-    diagnostics_redirect redirect(quiet);
-    int error = 1, prefix = 0;
-    bdd f = m.Parse_expression(text, &prefix, &error);
-    if (error != 0)
-        return false;
-    std::vector<int> literal(values.size() + 1, 2);
-    for (const auto& [name, value] : values)
-        literal[static_cast<std::size_t>(m.Index_var_by_name(name))] = value ? 1 : 0;
-    return m.Bdd_eval_for_literal(f, literal.data()) == 1;
+        v[static_cast<std::size_t>(simulator.variable_index(name))] = value ? 1 : 0;
+    const int source = model.ma_table_transitions()[t].mon_ident_etat_amont();
+    return simulator.step(source, v).transition == t;
 }
 
-/// Whether some assignment makes t fire and no stronger sibling fire.
-bool some_inputs_exist(const vorn_tpen_fichier& model, int t, const std::vector<String>& names) {
-    const vorn_tpen_transition* table = model.ma_table_transitions();
-    for (unsigned bits = 0; bits < (1u << names.size()); ++bits) {
-        std::vector<std::pair<String, bool>> values;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            values.emplace_back(names[i], (bits >> i) & 1);
-        if (!holds(table[t].ma_receptivite(), values))
-            continue;
-        bool blocked = false;
-        for (int u = 0; u < model.nbr_transitions(); ++u) {
-            if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
-                continue;
-            int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
-            const bool stronger = pu >= 0 && (pt == -1 ? true : pu < pt);
-            blocked = blocked || (stronger && holds(table[u].ma_receptivite(), values));
-        }
-        if (!blocked)
-            return true;
-    }
-    return false;
-}
-
-// Every assignment makes its transition fire and no stronger sibling; when none
-// is given, none exists.
-TEST(PathAnalysis, InputsFireTheStepAndNoStrongerSibling) {
+// The inputs of a step are values under which the simulator fires exactly that
+// transition; when none are given, no values make it fire.
+TEST(PathAnalysis, InputsMakeTheSimulatorFireTheStep) {
     std::mt19937 rng(7);
+    int checked = 0;
     for (int k = 0; k < 150; ++k) {
         vorn_tpen_fichier model = random_model(rng, 3);
+        std::ostringstream quiet;
+        diagnostics_redirect redirect(quiet);
+        const vorn_simulator simulator(model);
+        if (!simulator.error().empty())
+            continue;
         input_finder finder(model);
         EXPECT_EQ(finder.variables(), (std::vector<String>{"a", "b", "pa"}));
+        ASSERT_EQ(simulator.variables(), finder.variables());
+        const std::vector<String>& names = finder.variables();
         const vorn_tpen_transition* table = model.ma_table_transitions();
         for (int t = 0; t < model.nbr_transitions(); ++t) {
             if (table[t].mon_ident_etat_amont() < 0)
                 continue;
+            ++checked;
             const transition_inputs& in = finder.inputs(t);
-            SCOPED_TRACE(table[t].ma_receptivite());
-            if (!in.found) {
-                EXPECT_FALSE(in.reason.empty());
-                EXPECT_FALSE(some_inputs_exist(model, t, finder.variables()));
+            SCOPED_TRACE("model " + std::to_string(k) + " transition " + std::to_string(t) + ": " +
+                         table[t].ma_receptivite());
+            if (in.found) {
+                EXPECT_TRUE(simulator_fires(simulator, model, t, in.values));
                 continue;
             }
-            EXPECT_TRUE(holds(table[t].ma_receptivite(), in.values));
-            for (int u = 0; u < model.nbr_transitions(); ++u) {
-                if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
-                    continue;
-                const int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
-                if (pu >= 0 && (pt == -1 || pu < pt)) {
-                    EXPECT_FALSE(holds(table[u].ma_receptivite(), in.values))
-                        << "stronger sibling " << table[u].ma_receptivite();
-                }
+            EXPECT_FALSE(in.reason.empty());
+            for (unsigned bits = 0; bits < (1u << names.size()); ++bits) {
+                std::vector<std::pair<String, bool>> values;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    values.emplace_back(names[i], (bits >> i) & 1);
+                EXPECT_FALSE(simulator_fires(simulator, model, t, values)) << "values " << bits;
             }
         }
     }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(PathAnalysis, InputsReasons) {
-    vorn_tpen_fichier model = make_model(
-        {{}, {}},
-        {{-1, 0, "1"}, {0, 1, "a", 1}, {0, 1, "a and b", 2}, {0, 0, "a and", 0}, {0, 0, "0", 0}});
+    vorn_tpen_fichier model = make_model({{}, {}}, {{-1, 0, "1"},
+                                                    {0, 1, "a", 1},
+                                                    {0, 1, "a and b", 2},
+                                                    {0, 0, "a and", 0},
+                                                    {0, 0, "0", 0},
+                                                    {0, 0, "a", 1}});
     input_finder finder(model);
     EXPECT_TRUE(finder.inputs(1).found);
     EXPECT_EQ(finder.inputs(2).reason,
               "a stronger-priority transition of the state fires whenever this one could");
     EXPECT_EQ(finder.inputs(3).reason, "the receptivity does not parse");
+    EXPECT_EQ(finder.inputs(5).reason,
+              "a transition before it in the table fires whenever this one could");
     EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true (a name that is no input, "
                                        "local or pre reads as false)");
     EXPECT_EQ(finder.inputs(0).reason, "the transition leaves no state");

@@ -83,13 +83,50 @@ int check_receptivities(const vorn_tpen_fichier& model, String& message) {
     return result;
 }
 
+// Passes everything on to another buffer and remembers the last character, so
+// a streamed result can be ended by a line break as `print_message` ends one.
+class last_char_buffer : public std::streambuf {
+  public:
+    explicit last_char_buffer(std::streambuf* to) : to_(to) {}
+    char last() const { return last_; }
+    bool wrote() const { return wrote_; }
+
+  protected:
+    int overflow(int c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        last_ = traits_type::to_char_type(c);
+        wrote_ = true;
+        return to_->sputc(last_);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n > 0) {
+            last_ = s[n - 1];
+            wrote_ = true;
+        }
+        return to_->sputn(s, n);
+    }
+    int sync() override { return to_->pubsync(); }
+
+  private:
+    std::streambuf* to_;
+    char last_ = '\0';
+    bool wrote_ = false;
+};
+
 int run_determinism(const std::string& in) {
     const std::unique_ptr<vorn_tpen_fichier> model = load_model(in);
     if (!model)
         return failure;
-    String message;
-    const int result = model->test_determinisme(message);
-    print_message(message);
+    // Streamed: the findings of a large model can outweigh the model many times.
+    last_char_buffer tracked(std::cout.rdbuf());
+    std::ostream out(&tracked);
+    const int result = model->test_determinisme(out);
+    if (tracked.wrote() && tracked.last() != '\n')
+        out << '\n';
+    out.flush();
+    if (!out)
+        std::cout.setstate(std::ios::badbit);
     return finish(in, "determinism", result);
 }
 
