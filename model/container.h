@@ -334,9 +334,6 @@ class vorn_tpen_fichier {
     /// kinds) cover every situation; otherwise 0. `message` is replaced by
     /// the findings, with counter-examples as sums of products.
     int test_determinisme(String& message) const;
-    /// The same, with the findings written to `findings` as they are found, so
-    /// a large report is never held whole.
-    int test_determinisme(std::ostream& findings) const;
     /// Completes every state whose outgoing transitions leave situations
     /// uncovered with a self-loop on the missing condition; priorities come
     /// from the receptivities' own prefixes. 1 when every receptivity parsed

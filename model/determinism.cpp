@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bdd/Stringexp.h"
+#include "model/determinism.h"
 #include "bdd/bddpp.h"
 #include "model/container.h"
 #include "model/receptivity.h"
@@ -53,27 +54,27 @@ constexpr long completion_limit = 32768;
 
 int vorn_tpen_fichier::test_determinisme(String& message) const {
     std::ostringstream findings;
-    const int result = test_determinisme(findings);
+    const int result = write_determinism_findings(*this, findings);
     message = std::move(findings).str();
     return result;
 }
 
-int vorn_tpen_fichier::test_determinisme(std::ostream& findings) const {
+int write_determinism_findings(const vorn_tpen_fichier& model, std::ostream& findings) {
     int result = 1;
-    if (mon_modele() == -1) {
+    if (model.mon_modele() == -1) {
         findings << "Automaton Model undefined ...";
         return 0;
     }
-    const bool coverage = mon_modele() == 0 || mon_modele() == 1;
+    const bool coverage = model.mon_modele() == 0 || model.mon_modele() == 1;
 
     bddpp_manager m;
-    make_receptivity_variables(m, *this);
+    make_receptivity_variables(m, model);
 
-    const std::vector<std::vector<int>> outgoing = outgoing_transitions(*this);
+    const std::vector<std::vector<int>> outgoing = outgoing_transitions(model);
     auto check_state = [&](int j) {
         state_conditions state;
         for (int k : outgoing[j]) {
-            const vorn_tpen_transition& t = transitions_[k];
+            const vorn_tpen_transition& t = model.ma_table_transitions()[k];
             // Left at 1 when the text is refused before the parser runs.
             int error = 1;
             bdd f = m.Parse_expression(t.ma_receptivite(), &error);
@@ -89,7 +90,7 @@ int vorn_tpen_fichier::test_determinisme(std::ostream& findings) const {
             return;
 
         const std::vector<bdd> effective = narrow_by_priority(m, state.raw, state.priorities, 0);
-        const String name = etats_[j].mon_nom();
+        const String name = model.ma_table_etats()[j].mon_nom();
         if (coverage) {
             const bdd u = disjunction(m, effective);
             if (!m.Bdd_is_tautology(u, 1)) {
@@ -108,7 +109,7 @@ int vorn_tpen_fichier::test_determinisme(std::ostream& findings) const {
                 }
             }
     };
-    for (int j = 0; j < nbr_etats(); ++j) {
+    for (int j = 0; j < model.nbr_etats(); ++j) {
         check_state(j);
         collect_state(m);
     }

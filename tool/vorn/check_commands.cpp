@@ -7,6 +7,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "model/determinism.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "tool/vorn/command.h"
@@ -121,7 +122,7 @@ int run_determinism(const std::string& in) {
     // Streamed: the findings of a large model can outweigh the model many times.
     last_char_buffer tracked(std::cout.rdbuf());
     std::ostream out(&tracked);
-    const int result = model->test_determinisme(out);
+    const int result = write_determinism_findings(*model, out);
     if (tracked.wrote() && tracked.last() != '\n')
         out << '\n';
     out.flush();
