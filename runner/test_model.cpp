@@ -74,6 +74,15 @@ struct test_model::impl {
                                                : std::string();
     }
 
+    // Test `number` through these transitions, from the initial state.
+    planned_test test_of(std::int64_t number, std::span<const int> path) {
+        planned_test test;
+        test.number = number;
+        for (int t : path)
+            test.steps.push_back(step_for(t));
+        return test;
+    }
+
     planned_step step_for(int t) {
         planned_step step;
         step.transition = t;
@@ -194,13 +203,8 @@ std::vector<planned_test> test_model::suite(suite_cover cover, const shard& part
     std::vector<planned_test> tests;
     std::int64_t number = 0;
     for (const std::vector<int>& path : suite.paths) {
-        if (!part.takes(++number))
-            continue;
-        planned_test test;
-        test.number = number;
-        for (int t : path)
-            test.steps.push_back(self_->step_for(t));
-        tests.push_back(std::move(test));
+        if (part.takes(++number))
+            tests.push_back(self_->test_of(number, path));
     }
     return tests;
 }
@@ -235,13 +239,8 @@ std::vector<planned_test> test_model::paths(int diameter, bool noloop, const sha
     std::vector<planned_test> tests;
     walk_paths(self_->analysed.graph, self_->analysed.initial_state, walk_limits{diameter, noloop},
                [&](std::int64_t number, bool, std::span<const int> path) {
-                   if (!part.takes(number))
-                       return true;
-                   planned_test test;
-                   test.number = number;
-                   for (int t : path)
-                       test.steps.push_back(self_->step_for(t));
-                   tests.push_back(std::move(test));
+                   if (part.takes(number))
+                       tests.push_back(self_->test_of(number, path));
                    return true;
                });
     return tests;
