@@ -154,6 +154,7 @@ bool adapter_process::start(std::string& reason) {
     for (int fd : {in_, out_, err_})
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     out_buffer_.clear();
+    out_begin_ = 0;
     out_scanned_ = 0;
     exited_ = false;
     wait_status_ = 0;
@@ -182,14 +183,43 @@ void adapter_process::drain_stderr() {
     }
 }
 
-adapter_process::outcome adapter_process::send(const std::string& line,
-                                               clock::time_point deadline) {
-    if (in_ < 0)
-        return outcome::write_failed;
-    std::string data = line + "\n";
+// Takes what the adapter has written to its output: the bytes taken, 0 when
+// none were there or the output is closed.
+std::size_t adapter_process::read_output() {
+    if (out_begin_ > 0) { // lines already taken go before more come
+        out_buffer_.erase(0, out_begin_);
+        out_scanned_ -= std::min(out_scanned_, out_begin_);
+        out_begin_ = 0;
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n > 0) {
+            out_buffer_.append(chunk, static_cast<std::size_t>(n));
+            return static_cast<std::size_t>(n);
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return 0;
+        close(out_);
+        out_ = -1;
+        return 0;
+    }
+}
+
+adapter_process::outcome adapter_process::send(std::string_view lines, clock::time_point deadline,
+                                               std::size_t* written) {
     std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(in_, data.data() + done, data.size() - done);
+    const auto finish = [&](outcome o) {
+        if (written)
+            *written = done;
+        return o;
+    };
+    if (in_ < 0)
+        return finish(outcome::write_failed);
+    while (done < lines.size()) {
+        const ssize_t n = write(in_, lines.data() + done, lines.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -197,36 +227,52 @@ adapter_process::outcome adapter_process::send(const std::string& line,
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN)
-            return outcome::write_failed;
-        // Full pipe: wait until it takes more, reading what the adapter says meanwhile.
-        pollfd fds[2] = {{in_, POLLOUT, 0}, {err_, POLLIN, 0}};
-        const int ready = poll(fds, err_ >= 0 ? 2 : 1, remaining_ms(deadline));
+            return finish(outcome::write_failed);
+        // Full pipe: wait until it takes more, reading what the adapter says
+        // meanwhile (its answers up to a bound: one that writes without
+        // reading runs into the deadline).
+        const bool take_output = out_ >= 0 && out_buffer_.size() <= 4 * max_line_bytes;
+        pollfd fds[3] = {{in_, POLLOUT, 0}, {err_, POLLIN, 0}, {take_output ? out_ : -1, POLLIN, 0}};
+        const int ready = poll(fds, 3, remaining_ms(deadline));
         if (ready < 0 && errno != EINTR)
-            return outcome::write_failed;
+            return finish(outcome::write_failed);
         if (ready == 0 && clock::now() >= deadline)
-            return outcome::timeout;
-        if (err_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP)))
+            return finish(outcome::timeout);
+        if (err_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             drain_stderr();
+        if (take_output && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
+            read_output();
     }
-    return outcome::line;
+    return finish(outcome::line);
 }
 
 adapter_process::outcome adapter_process::receive(std::string& line, clock::time_point deadline) {
+    bool tried = false; // one read before each wait: answers to lines sent ahead are often there
     for (;;) {
-        const std::size_t end = out_buffer_.find('\n', out_scanned_);
+        const std::size_t end = out_buffer_.find('\n', std::max(out_begin_, out_scanned_));
         if (end != std::string::npos) {
-            if (end > max_line_bytes)
+            if (end - out_begin_ > max_line_bytes)
                 return outcome::too_long;
-            line.assign(out_buffer_, 0, end);
-            out_buffer_.erase(0, end + 1);
-            out_scanned_ = 0;
+            line.assign(out_buffer_, out_begin_, end - out_begin_);
+            out_begin_ = end + 1;
+            if (out_begin_ == out_buffer_.size()) {
+                out_buffer_.clear();
+                out_begin_ = 0;
+            }
+            out_scanned_ = out_begin_;
             return outcome::line;
         }
         out_scanned_ = out_buffer_.size();
-        if (out_buffer_.size() > max_line_bytes)
+        if (out_buffer_.size() - out_begin_ > max_line_bytes)
             return outcome::too_long;
         if (out_ < 0)
             return outcome::closed;
+        if (!tried) {
+            tried = true;
+            if (read_output() > 0 || out_ < 0)
+                continue;
+        }
+        tried = false;
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
         const int ready = poll(fds, err_ >= 0 ? 2 : 1, remaining_ms(deadline));
         if (ready < 0 && errno != EINTR)
@@ -234,14 +280,8 @@ adapter_process::outcome adapter_process::receive(std::string& line, clock::time
         if (err_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             drain_stderr();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char chunk[65536];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n > 0) {
-                out_buffer_.append(chunk, static_cast<std::size_t>(n));
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                close(out_);
-                out_ = -1;
-            }
+            tried = true;
+            read_output();
             continue;
         }
         if (ready == 0 && clock::now() >= deadline)

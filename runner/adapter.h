@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -31,8 +32,12 @@ class adapter_process {
     /// How a wait for a line ended.
     enum class outcome { line, timeout, closed, too_long, write_failed };
 
-    /// Writes `line` and a line break before the deadline.
-    outcome send(const std::string& line, std::chrono::steady_clock::time_point deadline);
+    /// Writes `lines` (whole lines, each with its line break) before the
+    /// deadline. While the adapter's input is full its output is read, so that
+    /// an adapter answering lines sent earlier is never stuck on its output.
+    /// `written`, when given, tells how many bytes went.
+    outcome send(std::string_view lines, std::chrono::steady_clock::time_point deadline,
+                 std::size_t* written = nullptr);
     /// Reads the next line of standard output (without its line break) before
     /// the deadline.
     outcome receive(std::string& line, std::chrono::steady_clock::time_point deadline);
@@ -51,6 +56,7 @@ class adapter_process {
 
   private:
     void drain_stderr();
+    std::size_t read_output();
     bool wait_exit(std::chrono::milliseconds limit);
     void close_all();
 
@@ -58,7 +64,8 @@ class adapter_process {
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     std::string out_buffer_;
-    std::size_t out_scanned_ = 0; ///< bytes of out_buffer_ known to hold no line break
+    std::size_t out_begin_ = 0;   ///< where the lines not yet taken start
+    std::size_t out_scanned_ = 0; ///< out_buffer_ up to here holds no line break past out_begin_
     std::string err_tail_;
     bool exited_ = false; ///< the leader has ended (not yet reaped)
     int wait_status_ = 0;

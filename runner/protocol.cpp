@@ -9,7 +9,7 @@ namespace {
 using json = nlohmann::json;
 
 // Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8_sequence(const std::string& text, std::size_t i) {
+std::size_t utf8_sequence(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
     if (c < 0x80)
@@ -96,9 +96,9 @@ std::string valid_utf8(const std::string& text) {
     return out;
 }
 
-std::string json_string(const std::string& text) {
+void append_json_string(std::string& out, std::string_view text) {
     static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
+    out += '"';
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -139,7 +139,13 @@ std::string json_string(const std::string& text) {
             }
         }
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string json_string(const std::string& text) {
+    std::string out;
+    append_json_string(out, text);
+    return out;
 }
 
 const std::string& reset_message() {
@@ -152,17 +158,26 @@ const std::string& end_message() {
     return text;
 }
 
-std::string step_message(int step, const input_values& inputs) {
-    std::string out = R"({"type":"step","step":)" + std::to_string(step) + R"(,"inputs":{)";
+void append_step_line(std::string& out, int step, const input_values& inputs) {
+    out += R"({"type":"step","step":)";
+    out += std::to_string(step);
+    out += R"(,"inputs":{)";
     bool first = true;
     for (const auto& [name, value] : inputs) {
         if (!first)
             out += ',';
         first = false;
-        out += json_string(name);
+        append_json_string(out, name);
         out += value ? ":true" : ":false";
     }
-    return out + "}}";
+    out += "}}\n";
+}
+
+std::string step_message(int step, const input_values& inputs) {
+    std::string out;
+    append_step_line(out, step, inputs);
+    out.pop_back();
+    return out;
 }
 
 bool read_ready(const std::string& line, std::string& reason) {

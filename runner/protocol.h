@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -16,6 +17,8 @@ const std::string& reset_message();
 const std::string& end_message();
 /// `{"type":"step","step":K,"inputs":{...}}`, the inputs as given.
 std::string step_message(int step, const input_values& inputs);
+/// The same message and its line break, added to `out`.
+void append_step_line(std::string& out, int step, const input_values& inputs);
 
 /// An answer to a step.
 struct outputs_answer {
@@ -31,6 +34,7 @@ bool read_outputs(const std::string& line, outputs_answer& out, std::string& rea
 
 /// A JSON string literal for UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string json_string(const std::string& text);
+void append_json_string(std::string& out, std::string_view text);
 /// The text as valid UTF-8: every byte that does not start or continue a
 /// well-formed sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& text);

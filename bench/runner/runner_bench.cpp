@@ -55,17 +55,18 @@ std::unique_ptr<vorn_tpen_fichier> load(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: runner_bench ECHO_ADAPTER\n");
+    const std::string part = argc == 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (argc == 3 && part != "steps" && part != "shrinking")) {
+        std::fprintf(stderr, "usage: runner_bench ECHO_ADAPTER [steps|shrinking]\n");
         return 2;
     }
     runner::protect_process();
     runner::run_options options;
     options.adapter = {argv[1]};
 
-    std::printf(
-        "steps a second, paths of diameter 14 of a 4-state ring (16384 tests of 14 steps)\n");
-    {
+    if (part != "shrinking") {
+        std::printf(
+            "steps a second, paths of diameter 14 of a 4-state ring (16384 tests of 14 steps)\n");
         auto model = load(ring_model(4, false));
         std::string reason;
         auto tested = runner::test_model::prepare(*model, reason);
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (part == "steps")
+        return 0;
     std::printf("shrinking: a ring of N states whose closing step fails, a walk of 4N steps\n");
     options.jobs = 1;
     for (int n : {100, 1000, 10000}) {

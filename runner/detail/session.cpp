@@ -37,7 +37,7 @@ test_result session::run(const planned_test& test, const std::vector<expected_st
 
 void session::finish() {
     if (adapter_.running() && !broken_)
-        adapter_.send(end_message(), clock::now() + options_.step_timeout);
+        adapter_.send(end_message() + "\n", clock::now() + options_.step_timeout);
     adapter_.stop(std::chrono::milliseconds(1000));
 }
 
@@ -61,16 +61,54 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
         return error(result, "at the reset: " + reason);
     if (!read_ready(answer, reason))
         return error(result, "at the reset: " + reason);
-    for (std::size_t k = 0; k < test.steps.size(); ++k) {
+
+    // The steps are planned: they are written ahead of their answers, a window
+    // at a time, which spares both processes a wake-up per step. The adapter
+    // answers them in order as it reads them.
+    const std::size_t steps = test.steps.size();
+    std::size_t sent = 0;              // steps written
+    std::size_t undelivered = steps;   // the first step the adapter did not take
+    result.steps.reserve(steps);
+    for (std::size_t k = 0; k < steps; ++k) {
+        if (sent < steps && undelivered == steps && sent - k <= window / 2) {
+            batch_.clear();
+            starts_.clear();
+            for (; sent < steps && sent - k < window; ++sent) {
+                starts_.push_back(batch_.size());
+                append_step_line(batch_, static_cast<int>(sent + 1), *test.steps[sent].inputs);
+            }
+            const std::size_t first = sent - starts_.size();
+            std::size_t written = 0;
+            const auto outcome =
+                adapter_.send(batch_, clock::now() + options_.step_timeout, &written);
+            if (outcome == adapter_process::outcome::timeout)
+                return error(result, "at step " + std::to_string(k + 1) +
+                                         ": the adapter did not read its input within " +
+                                         seconds_text(options_.step_timeout) + " s");
+            if (outcome != adapter_process::outcome::line) {
+                // The answers to the steps it took may still come.
+                std::size_t whole = 0;
+                while (whole + 1 < starts_.size() && starts_[whole + 1] <= written)
+                    ++whole;
+                if (whole + 1 == starts_.size() && written == batch_.size())
+                    ++whole;
+                undelivered = first + whole;
+            }
+        }
         step_result step;
         step.step = static_cast<int>(k + 1);
         step.inputs = *test.steps[k].inputs;
         step.expected = expected[k];
-        result.steps.push_back(step);
+        result.steps.push_back(std::move(step));
         step_result& s = result.steps.back();
+        if (k == undelivered) {
+            const std::string end = adapter_.end_description();
+            return error(result, "at step " + std::to_string(s.step) +
+                                     ": the adapter stopped reading its input" +
+                                     (end.empty() ? "" : ": " + end));
+        }
         outputs_answer outputs;
-        if (!talk(step_message(s.step, s.inputs), answer, reason) ||
-            !read_outputs(answer, outputs, reason))
+        if (!receive(answer, reason) || !read_outputs(answer, outputs, reason))
             return error(result, "at step " + std::to_string(s.step) + ": " + reason);
         s.observed_actions = std::move(outputs.actions);
         s.observed_state = std::move(outputs.state);
@@ -85,15 +123,30 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
                              : state_ok ? "actions differ"
                                         : "actions and the state differ") +
                             " from the model's";
+            skip_answers(std::min(sent, undelivered) - (k + 1), undelivered < steps);
             return;
         }
     }
     result.outcome = verdict::passed;
 }
 
+void session::skip_answers(std::size_t count, bool input_closed) {
+    // Steps written past a failing one are answered and not judged; an
+    // adapter that cannot answer them is ended, and the next test starts a new one.
+    std::string answer, reason;
+    bool in_step = !input_closed;
+    for (std::size_t i = 0; i < count && in_step; ++i)
+        in_step = receive(answer, reason);
+    if (!in_step) {
+        adapter_.stop(std::chrono::milliseconds(0));
+        broken_ = true;
+    }
+}
+
 bool session::talk(const std::string& message, std::string& answer, std::string& reason) {
-    const auto deadline = clock::now() + options_.step_timeout;
-    switch (adapter_.send(message, deadline)) {
+    line_ = message;
+    line_ += '\n';
+    switch (adapter_.send(line_, clock::now() + options_.step_timeout)) {
     case adapter_process::outcome::line:
         break;
     case adapter_process::outcome::timeout:
@@ -106,7 +159,11 @@ bool session::talk(const std::string& message, std::string& answer, std::string&
         return false;
     }
     }
-    switch (adapter_.receive(answer, deadline)) {
+    return receive(answer, reason);
+}
+
+bool session::receive(std::string& answer, std::string& reason) {
+    switch (adapter_.receive(answer, clock::now() + options_.step_timeout)) {
     case adapter_process::outcome::line:
         return true;
     case adapter_process::outcome::timeout:

@@ -29,12 +29,22 @@ class session {
   private:
     void run_steps(const planned_test& test, const std::vector<expected_step>& expected,
                    test_result& result);
+    /// Sends one line and reads its answer.
     bool talk(const std::string& message, std::string& answer, std::string& reason);
+    /// Reads the next answer.
+    bool receive(std::string& answer, std::string& reason);
+    /// Reads and drops the answers to `count` steps sent past a failing one.
+    void skip_answers(std::size_t count, bool input_closed);
+
+    /// Steps written ahead of their answers at most.
+    static constexpr std::size_t window = 64;
     void error(test_result& result, const std::string& reason);
 
     const run_options& options_;
     adapter_process adapter_;
     bool broken_ = false;
+    std::string line_, batch_;       // reused: no allocation per step
+    std::vector<std::size_t> starts_; // where each step's line starts in batch_
 };
 
 } // namespace detail

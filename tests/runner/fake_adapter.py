@@ -17,6 +17,8 @@ hold "take": true, where MODE says what goes wrong:
              pid to $FAKE_PIDS, then never answers
   linger     like correct, but leaves a sleeping child behind when it ends
              (its pid in $FAKE_PIDS), and ignores end and the closed input
+  wrong      answers actions the model does not expect (a failure, not an
+             error), and writes its pid to $FAKE_PIDS when it starts
   correct    answers correctly
   log        correct, and appends every line it reads to $FAKE_LOG
 """
@@ -53,6 +55,8 @@ def say(obj):
 
 if mode == "linger":
     note_pid(sleeper().pid)
+if mode == "wrong":
+    note_pid(os.getpid())
 for line in sys.stdin:
     if mode == "log":
         with open(os.environ["FAKE_LOG"], "a") as f:
@@ -92,6 +96,8 @@ for line in sys.stdin:
             say({"type": "outputs", "actions": "deliver"})
         elif mode == "error":
             say({"type": "error", "message": "the tray is jammed"})
+        elif mode == "wrong":
+            say({"type": "outputs", "actions": ["not_an_action"]})
         elif mode == "child":
             note_pid(sleeper().pid)
             time.sleep(300)

@@ -209,6 +209,21 @@ class SystemTest(RunTest):
         self.assertEqual(s["failed"], "1")
         self.assertIn(b"--fail-fast", done.stdout)
 
+    def test_steps_sent_past_a_failure_are_answered_and_the_adapter_kept(self):
+        # A test's steps are written ahead of their answers: those past the
+        # failing step are read and dropped, and the same adapter goes on.
+        results = self.path("r.jsonl")
+        done = self.vorn(VENDING, "--paths", "4", "--no-shrink", "--json", results,
+                         adapter=FAKE + ["wrong"])
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        rs = self.results(results)
+        self.assertEqual({r["verdict"] for r in rs}, {"passed", "failed"})
+        cut = [r for r in rs if r["verdict"] == "failed" and len(r["steps"]) < r["planned_steps"]]
+        self.assertTrue(cut)
+        self.assertTrue(any(r["verdict"] == "passed" for r in rs[rs.index(cut[0]):]))
+        with open(self.pids) as f:
+            self.assertEqual(len(f.read().split()), 1)
+
     def test_ordered_actions(self):
         # The correct machine's one two-action step emits them in the model's order.
         done = self.vorn(VENDING, "--ordered", adapter=[CPP_ADAPTER])
