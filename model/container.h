@@ -8,7 +8,7 @@
 
 #include "model/declarations.h"
 #include "model/records.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// One automaton model. Identifiers are indices into its tables, counted
 /// from 0. Whole-table accessors hand out the table itself (null when it is

@@ -12,6 +12,8 @@
 #include "model/container.h"
 #include "model/detail/translation.h"
 #include "ui/formspp.h"
+#include "util/string_edit.h"
+#include "util/string_tokens.h"
 
 using vorn_detail::in_range;
 using vorn_detail::report_skipped;

@@ -11,6 +11,7 @@
 #include "model/container.h"
 #include "model/detail/translation.h"
 #include "model/esterel.h"
+#include "util/string_tokens.h"
 
 using vorn_detail::in_range;
 using vorn_detail::report_skipped;

@@ -2,7 +2,7 @@
 /// The screen side of the report markup: one page of a marked-up report as
 /// browser lines in fixed-width columns.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <array>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "ui/print_filter.h"
 
 #include "ui/detail/report_markup.h"
+#include "util/string_convert.h"
 
 #include <algorithm>
 #include <cstdio>

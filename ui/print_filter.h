@@ -2,7 +2,7 @@
 /// The printed side of the report markup: a marked-up report laid out on
 /// 612 x 792 point pages as PDF or PostScript.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <array>
 #include <ostream>

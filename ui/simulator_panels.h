@@ -6,7 +6,7 @@
 /// widgets placed at a horizontal offset in a window the caller owns (shown
 /// with that window). The panels need an X display.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 #include <memory>

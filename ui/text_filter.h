@@ -1,7 +1,7 @@
 #pragma once
 /// The plain-text side of the report markup.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <ostream>
 

@@ -4,6 +4,8 @@
 
 #include "ui/detail/formspp_text.h"
 #include "ui/formspp.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -8,7 +8,7 @@
 #include "ui/display_filter.h"
 #include "ui/print_filter.h"
 #include "ui/text_filter.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 
