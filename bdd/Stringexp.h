@@ -7,7 +7,7 @@
 
 #include "bdd/detail/token_cursor.h"
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Decides whether a text is a well-formed infix expression: operands (declared
 /// variables, and optionally any other word), prefix unary and binary operators,

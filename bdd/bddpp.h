@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bdd/detail/node_store.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class bddpp_manager;
 class bdd;

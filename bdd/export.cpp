@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "util/string_convert.h"
 
 namespace {
 

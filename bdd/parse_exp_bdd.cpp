@@ -7,6 +7,9 @@
 #include "bdd/detail/token_cursor.h"
 #include "parse_exp_bdd.tab.hh"
 #include "util/diagnostics.h"
+#include "util/string_case.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
 
 class_exp_bdd_parser* pexp_bdd_parser = nullptr;
 

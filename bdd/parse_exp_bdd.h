@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "bdd/bddpp.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Semantic value of the grammar (defined by the generated grammar).
 union EXP_BDDSTYPE;

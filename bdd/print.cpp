@@ -12,6 +12,8 @@
 #include "bdd/detail/fatal.h"
 #include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
+#include "util/string_case.h"
+#include "util/string_convert.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "bdd/detail/fatal.h"
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
+#include "util/string_tokens.h"
 
 // ---- Creation ----
 

@@ -54,10 +54,10 @@ vorn_tpen_fichier::~vorn_tpen_fichier() = default;
 
 void vorn_tpen_fichier::clear() {
     change_modif_signature();
-    etats_.clear();
+    states_.clear();
     nbr_transitions_ = 0;
     transitions_.assign(initial_transition_slots, vorn_tpen_transition());
-    composantes_.clear();
+    components_.clear();
     types_.clear();
     inputs_.clear();
     outputs_.clear();

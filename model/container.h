@@ -8,7 +8,7 @@
 
 #include "model/declarations.h"
 #include "model/records.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// One automaton model. Identifiers are indices into its tables, counted
 /// from 0. Whole-table accessors hand out the table itself (null when it is
@@ -166,11 +166,11 @@ class vorn_tpen_fichier {
 
     // States.
     /// Number of states.
-    int nbr_etats() const { return static_cast<int>(etats_.size()); }
+    int nbr_etats() const { return static_cast<int>(states_.size()); }
     /// The state table, null when empty.
-    vorn_tpen_etat* ma_table_etats() { return table_of(etats_); }
+    vorn_tpen_etat* ma_table_etats() { return table_of(states_); }
     /// The state table, null when empty.
-    const vorn_tpen_etat* ma_table_etats() const { return table_of(etats_); }
+    const vorn_tpen_etat* ma_table_etats() const { return table_of(states_); }
     /// Name of state i; a misuse report for a bad index.
     String nom_etat(int i) const;
     /// Number of actions of state i.
@@ -216,7 +216,7 @@ class vorn_tpen_fichier {
     /// Diameters: 1.0, or for kinds 2 and 3 sized to the called module's name.
     void normalise_diametre_etats();
     /// Number of connected components.
-    int nombre_SC() const { return static_cast<int>(composantes_.size()); }
+    int nombre_SC() const { return static_cast<int>(components_.size()); }
     /// Copy of component k; empty when there is none.
     std::list<int> SC_liste_etats(int k) const;
 
@@ -251,8 +251,8 @@ class vorn_tpen_fichier {
     void internal_raj_actions();
     /// Copies v over transition t when it has the same source and target.
     void replace_transition(int t, vorn_tpen_transition& v);
-    /// Replaces the action identifier ancien by nouveau in every state and transition.
-    void replace_action(int ancien, int nouveau);
+    /// Replaces the action identifier old_id by new_id in every state and transition.
+    void replace_action(int old_id, int new_id);
     /// States that no transition leaves, in increasing order.
     std::list<int> liste_etats_puits() const;
     /// Sources of the transitions entering s, in the order of its pre list.
@@ -367,11 +367,11 @@ class vorn_tpen_fichier {
         return table.empty() ? nullptr : table.data();
     }
 
-    std::vector<vorn_tpen_etat> etats_;
+    std::vector<vorn_tpen_etat> states_;
     int nbr_transitions_ = 0;
     /// Its size is the transition capacity; slots past the count are unused.
     std::vector<vorn_tpen_transition> transitions_;
-    std::vector<std::vector<int>> composantes_;
+    std::vector<std::vector<int>> components_;
     std::vector<String> types_;
     std::vector<vorn_declaration_variables> inputs_;
     std::vector<vorn_declaration_variables> outputs_;

@@ -203,35 +203,35 @@ void vorn_tpen_fichier::add_fin_pre(const vorn_declaration_pres& pre) {
 
 String vorn_tpen_fichier::nom_etat(int i) const {
     return checked(
-        etats_, nbr_etats(), i, [](const auto& e) { return e.mon_nom(); },
+        states_, nbr_etats(), i, [](const auto& e) { return e.mon_nom(); },
         {"nom_etat", numbered_request}, "");
 }
 
 int vorn_tpen_fichier::nbr_actions(int i) const {
     return checked(
-        etats_, nbr_etats(), i,
+        states_, nbr_etats(), i,
         [](const vorn_tpen_etat& e) { return static_cast<int>(e.actions_.size()); },
         {"nbr_actions", numbered_state_request, '`'}, 0);
 }
 
 int vorn_tpen_fichier::ident_etat(const String& nom) const {
-    return first_named(etats_, nom, [](const auto& e) { return e.mon_nom(); });
+    return first_named(states_, nom, [](const auto& e) { return e.mon_nom(); });
 }
 
 void vorn_tpen_fichier::add_fin_etat(const vorn_tpen_etat& etat) {
     change_modif_signature();
-    composantes_.push_back({nbr_etats()});
-    etats_.push_back(etat);
+    components_.push_back({nbr_etats()});
+    states_.push_back(etat);
 }
 
 void vorn_tpen_fichier::parse_etats(const std::list<vorn_tpen_etat>& etats) {
-    etats_.assign(etats.begin(), etats.end());
+    states_.assign(etats.begin(), etats.end());
 }
 
 void vorn_tpen_fichier::parse_etats(std::list<vorn_tpen_etat>&& etats) {
-    std::vector<vorn_tpen_etat>().swap(etats_);
-    etats_.reserve(etats.size());
-    drain_into(etats, etats_);
+    std::vector<vorn_tpen_etat>().swap(states_);
+    states_.reserve(etats.size());
+    drain_into(etats, states_);
 }
 
 // ---- Transitions ----------------------------------------------------------------------------
@@ -257,10 +257,10 @@ void vorn_tpen_fichier::add_fin_transition(const vorn_tpen_transition& transitio
     }
     const int amont = transitions_[id].mon_ident_etat_amont();
     const int aval = transitions_[id].mon_ident_etat_aval();
-    if (in_table(etats_, amont))
-        etats_[amont].add_post_transition(id);
-    if (in_table(etats_, aval))
-        etats_[aval].add_pre_transition(id);
+    if (in_table(states_, amont))
+        states_[amont].add_post_transition(id);
+    if (in_table(states_, aval))
+        states_[aval].add_pre_transition(id);
     ++nbr_transitions_;
     update_simple_connexite();
 }
@@ -292,7 +292,7 @@ void vorn_tpen_fichier::parse_transitions(std::list<vorn_tpen_transition>&& tran
 }
 
 void vorn_tpen_fichier::adopt_etats(std::vector<vorn_tpen_etat>&& etats) {
-    etats_ = std::move(etats);
+    states_ = std::move(etats);
     etats.clear();
 }
 

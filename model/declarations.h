@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// One signal or variable (input, sensor, output, local or variable).
 class vorn_declaration_variables {

@@ -153,7 +153,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
         if (!m.Bdd_is_tautology(u, 1)) {
             const bdd missing = m.Bdd_not(u);
             if (m.Bdd_sop_size_at_most(missing, 0, completion_limit) < 0) {
-                findings << "ERROR: in state " << etats_[j].mon_nom()
+                findings << "ERROR: in state " << states_[j].mon_nom()
                          << " :\n  not completed: the missing condition takes more than "
                          << completion_limit << " products\n\n";
                 result = 0;
@@ -163,7 +163,7 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
                 add_fin_transition(completion);
             }
         }
-        const String name = etats_[j].mon_nom();
+        const String name = states_[j].mon_nom();
         for (std::size_t k = 0; k < effective.size(); ++k)
             for (std::size_t p = k + 1; p < effective.size(); ++p) {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);

@@ -48,20 +48,20 @@ void vorn_tpen_fichier::add_bootstate() {
     boot.replace_nom("bootstate");
     add_fin_etat(boot);
     const int b = nbr_etats() - 1;
-    int cible = -1;
-    bool initiale = false;
+    int target = -1;
+    bool found_initial = false;
     for (int j = 0; j < nbr_transitions_; ++j) {
         if (transitions_[j].mon_ident_etat_amont() != -1)
             continue;
-        initiale = true;
-        cible = transitions_[j].mon_ident_etat_aval();
+        found_initial = true;
+        target = transitions_[j].mon_ident_etat_aval();
         transitions_[j].modif_ident_etat_aval(b);
     }
-    if (!initiale) {
+    if (!found_initial) {
         ::diagnostics() << "ERROR: no initial state found !\n";
         std::exit(1);
     }
-    add_fin_transition(vorn_tpen_transition(b, cible, 1, 0.0, 0.0, 0, "1", {}));
+    add_fin_transition(vorn_tpen_transition(b, target, 1, 0.0, 0.0, 0, "1", {}));
     // The initial transitions changed target: later edits read these lists.
     internal_raj_pre_post_transitions();
     update_simple_connexite();
@@ -83,7 +83,7 @@ void vorn_tpen_fichier::sup_etat(int s) {
         transitions_, nbr_transitions_, [s](int, const vorn_tpen_transition& t) {
             return t.mon_ident_etat_amont() == s || t.mon_ident_etat_aval() == s;
         });
-    etats_.erase(etats_.begin() + s);
+    states_.erase(states_.begin() + s);
     for (int j = 0; j < nbr_transitions_; ++j) {
         vorn_tpen_transition& t = transitions_[j];
         if (t.mon_ident_etat_amont() > s)
@@ -95,16 +95,15 @@ void vorn_tpen_fichier::sup_etat(int s) {
     if (mon_modele() == 0 || mon_modele() == -1) {
         // These kinds are never recomputed, but states appended one by one
         // get a component each: renumber those instead.
-        for (auto& composante : composantes_) {
-            composante.erase(std::remove(composante.begin(), composante.end(), s),
-                             composante.end());
-            for (int& etat : composante)
-                if (etat > s)
-                    --etat;
+        for (auto& component : components_) {
+            component.erase(std::remove(component.begin(), component.end(), s), component.end());
+            for (int& state : component)
+                if (state > s)
+                    --state;
         }
-        composantes_.erase(std::remove_if(composantes_.begin(), composantes_.end(),
-                                          [](const auto& c) { return c.empty(); }),
-                           composantes_.end());
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](const auto& c) { return c.empty(); }),
+                          components_.end());
     }
     update_simple_connexite();
 }
@@ -135,18 +134,18 @@ void vorn_tpen_fichier::sup_action(int a) {
     const int last = nbr_actions() - 1;
     if (a == last) {
         // No action takes its place: references to it would point past the table.
-        for (auto& etat : etats_) {
-            const std::list<int> kept = without(etat.mes_actions(), a);
-            etat.efface_actions();
+        for (auto& state : states_) {
+            const std::list<int> kept = without(state.mes_actions(), a);
+            state.efface_actions();
             for (int id : kept)
-                etat.add_action(id);
+                state.add_action(id);
         }
         for (int j = 0; j < nbr_transitions_; ++j)
             transitions_[j].modif_actions(without(transitions_[j].mes_actions(), a));
     }
     for (int n = a + 1; n <= last; ++n) {
-        for (auto& etat : etats_)
-            etat.replace_action(n, n - 1);
+        for (auto& state : states_)
+            state.replace_action(n, n - 1);
         for (int j = 0; j < nbr_transitions_; ++j)
             transitions_[j].replace_action(n, n - 1);
     }
@@ -163,8 +162,8 @@ void vorn_tpen_fichier::internal_raj_actions() {
             if (id >= 0 && id < n)
                 used[id] = 1;
     };
-    for (const auto& etat : etats_)
-        mark(etat.mes_actions());
+    for (const auto& state : states_)
+        mark(state.mes_actions());
     for (int j = 0; j < nbr_transitions_; ++j)
         mark(transitions_[j].mes_actions());
     // From the last down, so the identifiers still to visit do not move.
@@ -192,29 +191,29 @@ void vorn_tpen_fichier::replace_transition(int t, vorn_tpen_transition& v) {
     transitions_[t] = v;
 }
 
-void vorn_tpen_fichier::replace_action(int ancien, int nouveau) {
+void vorn_tpen_fichier::replace_action(int old_id, int new_id) {
     change_modif_signature();
-    for (auto& etat : etats_)
-        etat.replace_action(ancien, nouveau);
+    for (auto& state : states_)
+        state.replace_action(old_id, new_id);
     for (int j = 0; j < nbr_transitions_; ++j)
-        transitions_[j].replace_action(ancien, nouveau);
+        transitions_[j].replace_action(old_id, new_id);
 }
 
 // ---- Graph queries --------------------------------------------------------------------------
 
 std::list<int> vorn_tpen_fichier::liste_etats_puits() const {
     const int n = nbr_etats();
-    std::vector<int> sorties(n, 0);
+    std::vector<int> outgoing(n, 0);
     for (int j = 0; j < nbr_transitions_; ++j) {
-        const int amont = transitions_[j].mon_ident_etat_amont();
-        if (amont >= 0 && amont < n)
-            ++sorties[amont];
+        const int source = transitions_[j].mon_ident_etat_amont();
+        if (source >= 0 && source < n)
+            ++outgoing[source];
     }
-    std::list<int> puits;
+    std::list<int> sinks;
     for (int s = 0; s < n; ++s)
-        if (sorties[s] == 0)
-            puits.push_back(s);
-    return puits;
+        if (outgoing[s] == 0)
+            sinks.push_back(s);
+    return sinks;
 }
 
 namespace {
@@ -223,16 +222,16 @@ namespace {
 // when that is a state.
 template <class End>
 std::list<int> listed_ends(const std::vector<int>& listed, const vorn_tpen_transition* transitions,
-                           int nbr_transitions, int nbr_etats, End end) {
-    std::list<int> etats;
+                           int transition_count, int state_count, End end) {
+    std::list<int> states;
     for (int j : listed) {
-        if (j < 0 || j >= nbr_transitions)
+        if (j < 0 || j >= transition_count)
             continue;
         const int s = end(transitions[j]);
-        if (s >= 0 && s < nbr_etats)
-            etats.push_back(s);
+        if (s >= 0 && s < state_count)
+            states.push_back(s);
     }
-    return etats;
+    return states;
 }
 
 } // namespace
@@ -240,13 +239,13 @@ std::list<int> listed_ends(const std::vector<int>& listed, const vorn_tpen_trans
 std::list<int> vorn_tpen_fichier::ident_etats_pre(int s) const {
     if (s < 0 || s >= nbr_etats())
         return {};
-    return listed_ends(etats_[s].pre_, transitions_.data(), nbr_transitions_, nbr_etats(),
+    return listed_ends(states_[s].pre_, transitions_.data(), nbr_transitions_, nbr_etats(),
                        [](const vorn_tpen_transition& t) { return t.mon_ident_etat_amont(); });
 }
 
 std::list<int> vorn_tpen_fichier::ident_etats_post(int s) const {
     if (s < 0 || s >= nbr_etats())
         return {};
-    return listed_ends(etats_[s].post_, transitions_.data(), nbr_transitions_, nbr_etats(),
+    return listed_ends(states_[s].post_, transitions_.data(), nbr_transitions_, nbr_etats(),
                        [](const vorn_tpen_transition& t) { return t.mon_ident_etat_aval(); });
 }

@@ -12,6 +12,8 @@
 #include "model/container.h"
 #include "model/detail/translation.h"
 #include "ui/formspp.h"
+#include "util/string_edit.h"
+#include "util/string_tokens.h"
 
 using vorn_detail::in_range;
 using vorn_detail::report_skipped;
@@ -420,7 +422,7 @@ void vorn_tpen_fichier::put_strl5(std::ostream& out, const String& M) const {
                 out << "   ||\n";
             out << "% constellation " << M << "_" << i << "\n";
             std::vector<int> states;
-            for (int s : composantes_[i]) {
+            for (int s : components_[i]) {
                 if (in_range(s, nbr_etats()))
                     states.push_back(s);
                 else
@@ -428,9 +430,9 @@ void vorn_tpen_fichier::put_strl5(std::ostream& out, const String& M) const {
             }
             const std::set<int> members(states.begin(), states.end());
             if (!states.empty()) {
-                out << "  signal start_" << etats_[states.front()].un_nom() << "\n";
+                out << "  signal start_" << states_[states.front()].un_nom() << "\n";
                 for (std::size_t k = 1; k < states.size(); ++k)
-                    out << "       , start_" << etats_[states[k]].un_nom() << "\n";
+                    out << "       , start_" << states_[states[k]].un_nom() << "\n";
                 out << "         in\n";
             }
             bool reached = false;
@@ -441,7 +443,7 @@ void vorn_tpen_fichier::put_strl5(std::ostream& out, const String& M) const {
                     !members.count(transition.mon_ident_etat_aval()))
                     continue;
                 reached = true;
-                out << "    emit start_" << etats_[transition.mon_ident_etat_aval()].un_nom()
+                out << "    emit start_" << states_[transition.mon_ident_etat_aval()].un_nom()
                     << ";\n";
                 for (const String& text : transition_actions(*this, t))
                     out << "             emit " << text << ";\n";

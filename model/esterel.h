@@ -4,7 +4,7 @@
 /// records: `put_strl5`, `put_le`.
 
 #include "model/records.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// The Esterel expression of a receptivity: "#" becomes "immediate ", a
 /// leading "<priority>" prefix is dropped, a text with and/or/not is put in

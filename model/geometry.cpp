@@ -130,14 +130,14 @@ void vorn_tpen_transition::add_point(double x, double y) {
 
 double vorn_tpen_fichier::largueur_max() const {
     double x = 0.0;
-    for (const auto& etat : etats_)
+    for (const auto& etat : states_)
         x = std::max(x, etat.ma_posx());
     return x + 10.0;
 }
 
 double vorn_tpen_fichier::hauteur_max() const {
     double y = 0.0;
-    for (const auto& etat : etats_)
+    for (const auto& etat : states_)
         y = std::max(y, etat.ma_posy());
     return y;
 }
@@ -204,7 +204,7 @@ std::list<double> component_sides(const std::vector<std::vector<int>>& composant
 
 std::list<double> vorn_tpen_fichier::SC_xmax() const {
     return component_sides(
-        composantes_, etats_, transitions_.data(), nbr_transitions_,
+        components_, states_, transitions_.data(), nbr_transitions_,
         {0.0, larger,
          [](const vorn_tpen_etat& e) { return e.ma_posx() + e.mon_diametre() / 2 + margin; },
          [](const vorn_tpen_transition& t) { return t.posxmax() + margin; }});
@@ -212,7 +212,7 @@ std::list<double> vorn_tpen_fichier::SC_xmax() const {
 
 std::list<double> vorn_tpen_fichier::SC_ymax() const {
     return component_sides(
-        composantes_, etats_, transitions_.data(), nbr_transitions_,
+        components_, states_, transitions_.data(), nbr_transitions_,
         {0.0, larger,
          [](const vorn_tpen_etat& e) { return e.ma_posy() + e.mon_diametre() / 2 + margin; },
          [](const vorn_tpen_transition& t) { return t.posymax() + margin; }});
@@ -220,7 +220,7 @@ std::list<double> vorn_tpen_fichier::SC_ymax() const {
 
 std::list<double> vorn_tpen_fichier::SC_xmin() const {
     return component_sides(
-        composantes_, etats_, transitions_.data(), nbr_transitions_,
+        components_, states_, transitions_.data(), nbr_transitions_,
         {far_away, smaller,
          [](const vorn_tpen_etat& e) { return e.ma_posx() - e.mon_diametre() / 2 - margin; },
          [](const vorn_tpen_transition& t) { return t.posxmin() - margin; }});
@@ -228,7 +228,7 @@ std::list<double> vorn_tpen_fichier::SC_xmin() const {
 
 std::list<double> vorn_tpen_fichier::SC_ymin() const {
     return component_sides(
-        composantes_, etats_, transitions_.data(), nbr_transitions_,
+        components_, states_, transitions_.data(), nbr_transitions_,
         {far_away, smaller,
          [](const vorn_tpen_etat& e) { return e.ma_posy() - e.mon_diametre() / 2 - margin; },
          [](const vorn_tpen_transition& t) { return t.posymin() - margin; }});
@@ -244,9 +244,9 @@ void vorn_tpen_fichier::homogenise_boucles_etat(int s) {
         if (transitions_[j].mon_ident_etat_amont() == s &&
             transitions_[j].mon_ident_etat_aval() == s)
             boucles.push_back(&transitions_[j]);
-    const double x0 = etats_[s].ma_posx();
-    const double y0 = etats_[s].ma_posy();
-    const double r = etats_[s].mon_diametre();
+    const double x0 = states_[s].ma_posx();
+    const double y0 = states_[s].ma_posy();
+    const double r = states_[s].mon_diametre();
     auto at = [&](double angle, double rho, auto set) {
         set(x0 + rho * std::cos(angle), y0 + rho * std::sin(angle));
     };

@@ -11,6 +11,7 @@
 #include "model/container.h"
 #include "model/detail/translation.h"
 #include "model/esterel.h"
+#include "util/string_tokens.h"
 
 using vorn_detail::in_range;
 using vorn_detail::report_skipped;
@@ -220,7 +221,7 @@ void vorn_tpen_fichier::put_le(const String& fichier, const String& nom_module) 
 void vorn_tpen_fichier::put_le(std::ostream& out, const String& M) const {
     const std::span<const vorn_declaration_progs> progs(progs_);
     const std::span<const String> actions(actions_);
-    const std::span<const vorn_tpen_etat> etats(etats_);
+    const std::span<const vorn_tpen_etat> etats(states_);
     const std::span<const vorn_tpen_transition> transitions(transitions_.data(), nbr_transitions_);
 
     if (!types_.empty() || !functions_.empty() || !constants_.empty()) {
@@ -306,7 +307,7 @@ void vorn_tpen_fichier::put_le(std::ostream& out, const String& M) const {
     for (int j = 0; j < N; ++j) {
         const String component = "component " + std::to_string(j);
         std::vector<int> states;
-        for (int s : composantes_[j]) {
+        for (int s : components_[j]) {
             if (in_range(s, etats.size()))
                 states.push_back(s);
             else

@@ -43,7 +43,7 @@ void vorn_tpen_fichier::internal_raj_pre_post_transitions() {
     std::vector<int*> next_post(n);
     std::vector<int*> next_pre(n);
     for (int s = 0; s < n; ++s) {
-        vorn_tpen_etat& state = etats_[s];
+        vorn_tpen_etat& state = states_[s];
         state.post_.clear();
         state.post_.resize(post_count[s]);
         next_post[s] = state.post_.data();
@@ -115,17 +115,17 @@ void vorn_tpen_fichier::update_simple_connexite() {
         }
         components.push_back(std::move(component));
     }
-    composantes_ = std::move(components);
+    components_ = std::move(components);
 }
 
 void vorn_tpen_fichier::normalise_diametre_etats() {
     if (modele_ != 2 && modele_ != 3) {
-        for (auto& state : etats_)
+        for (auto& state : states_)
             state.change_mon_diametre(1.0);
         return;
     }
     const int program_count = nbr_progs_externes();
-    for (auto& state : etats_) {
+    for (auto& state : states_) {
         const int run = state.mon_ident_run();
         // A run identifier that names no program is skipped: the loader runs
         // this on files it does not check.
@@ -139,6 +139,6 @@ void vorn_tpen_fichier::normalise_diametre_etats() {
 std::list<int> vorn_tpen_fichier::SC_liste_etats(int k) const {
     if (k < 0 || k >= nombre_SC())
         return {};
-    const auto& component = composantes_[k];
+    const auto& component = components_[k];
     return std::list<int>(component.begin(), component.end());
 }

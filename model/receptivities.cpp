@@ -1,6 +1,7 @@
 // Rewriting of receptivity texts.
 
 #include "model/container.h"
+#include "util/string_tokens.h"
 
 void vorn_tpen_fichier::element_neutre_transitions(const String& name) {
     change_modif_signature();

@@ -16,7 +16,7 @@
 /// fire; the first of them in table order does.
 
 #include "model/container.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include "model/detail/diagnostics.h"
 #include "model/detail/given.h"
+#include "util/string_tokens.h"
 
 using vorn_detail::copy_if_given;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/declarations.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_tpen_fichier;
 

@@ -60,8 +60,8 @@ void vorn_tpen_fichier::put(std::ostream& out) const {
               });
     put_block(out, "  NB ACTIONS : ", "  TABLE DES ACTIONS", "  n  actions ", actions_, dump);
 
-    out << "  NB COMPOSANTES : " << composantes_.size() << '\n';
-    for (const std::vector<int>& composante : composantes_) {
+    out << "  NB COMPOSANTES : " << components_.size() << '\n';
+    for (const std::vector<int>& composante : components_) {
         out << "  - ";
         for (int etat : composante)
             out << etat << ' ';
@@ -69,11 +69,11 @@ void vorn_tpen_fichier::put(std::ostream& out) const {
     }
     out << '\n';
 
-    out << "  NB ETATS : " << etats_.size() << "\n\n"
+    out << "  NB ETATS : " << states_.size() << "\n\n"
         << "  TABLE DES ETATS \n"
         << "  n   type        nom    actions associees \n";
-    for (std::size_t i = 0; i < etats_.size(); ++i) {
-        const vorn_tpen_etat& etat = etats_[i];
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        const vorn_tpen_etat& etat = states_[i];
         out << "  " << i << ' ' << etat.convert_type() << ' ' << etat.mon_nom() << ' ';
         put_list(out, etat.mes_actions());
         out << '\n';

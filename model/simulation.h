@@ -6,7 +6,7 @@
 /// priority rule decides between enabled transitions (model/receptivity.h).
 
 #include "model/container.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <memory>
 #include <vector>

@@ -373,7 +373,7 @@ void vorn_tpen_fichier::put_vorn(std::ostream& out, const String& nom_module) co
         text.write_to(out);
     });
     out << '\n';
-    put_section(out, "Star:", etats_,
+    put_section(out, "Star:", states_,
                 [&out, this](const vorn_tpen_etat& etat) { etat.put_vorn(out, *this); });
     out << '\n';
     // Only the first nbr_transitions_ slots hold transitions.

@@ -233,12 +233,12 @@ void vorn_tpen_fichier::put_xfig(std::ostream& out) const {
         << "1200 2\n";
     const std::span<const vorn_declaration_progs> progs(progs_);
     const std::span<const String> actions(actions_);
-    for (const vorn_tpen_etat& state : etats_) {
+    for (const vorn_tpen_etat& state : states_) {
         state.put_xfig(out, progs, actions);
         out << "\n";
     }
     for (int t = 0; t < nbr_transitions_; ++t) {
-        transitions_[t].put_xfig(out, etats_, actions);
+        transitions_[t].put_xfig(out, states_, actions);
         out << "\n";
     }
 }

@@ -5,7 +5,7 @@
 
 #include "paths/model_check.h"
 #include "paths/path_graph.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_tpen_fichier;
 

@@ -2,7 +2,7 @@
 /// The checks a loaded model passes before its paths are walked: walkforge refuses
 /// the others, and so do the analyses, so that they speak of the same paths.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 #include <optional>

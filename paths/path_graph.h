@@ -3,7 +3,7 @@
 /// order paths take them, and each transition's report line.
 
 #include "model/vorn_norm.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 #include <ostream>

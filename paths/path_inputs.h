@@ -4,7 +4,7 @@
 /// receptivity of a transition of the same state that takes precedence over it
 /// holds (model/receptivity.h), so the simulator's step fires it or an equal.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 /// visitor that writes walkforge's paths as JSON Lines.
 
 #include "paths/path_inputs.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -18,6 +18,9 @@
 #include "model/vorn_norm.h"
 #include "reader/detail/vorn_parser.h"
 #include "util/diagnostics.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
+#include "util/string_edit.h"
 
 namespace {
 

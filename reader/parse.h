@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_tpen_fichier;
 

@@ -1,4 +1,6 @@
 #include "tool/command_line.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "tool/messages.h"
 #include "tool/version.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// The command's version string.
 inline const String walkforge_version = walkforge_version_text;

@@ -2,7 +2,7 @@
 /// The messages of the walkforge command, apart from how they are shown: the command
 /// shows them in message boxes, `vorn` on standard error.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// How a message reaches the user.
 enum class message_kind {

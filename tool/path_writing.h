@@ -10,7 +10,7 @@
 #include "paths/model_check.h"
 #include "paths/report.h"
 #include "tool/messages.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_tpen_fichier;
 

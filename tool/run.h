@@ -7,7 +7,7 @@
 #include "paths/model_check.h"
 #include "tool/command_line.h"
 #include "tool/messages.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Runs the whole command on the arguments that follow the program name and returns
 /// its exit status; messages are shown through the dialog helpers.

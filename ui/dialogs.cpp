@@ -2,6 +2,8 @@
 
 #include "ui/detail/formspp_text.h"
 #include "util/output_file.h"
+#include "util/string_convert.h"
+#include "util/string_edit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

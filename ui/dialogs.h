@@ -13,7 +13,7 @@
 ///   input) they answer as a cancel would: No, the empty text, the unchanged
 ///   number.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Where a dialog's text goes when there is no display.
 enum class formspp_stream { err, out };

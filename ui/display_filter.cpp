@@ -12,27 +12,26 @@ const String row_prefix = "@f@S14 ";
 
 } // namespace
 
-OFD_afficheur_filtre_affichage::OFD_afficheur_filtre_affichage(const String* lignes,
-                                                               int nb_lignes)
-    : nb_lignes_(lignes && nb_lignes > 0 ? nb_lignes : 0), lignes_(lignes),
-      debuts_pages_(report_markup::page_starts(lignes, nb_lignes_)) {}
+OFD_afficheur_filtre_affichage::OFD_afficheur_filtre_affichage(const String* lines, int line_count)
+    : line_count_(lines && line_count > 0 ? line_count : 0), lines_(lines),
+      page_starts_(report_markup::page_starts(lines, line_count_)) {}
 
-int OFD_afficheur_filtre_affichage::typeligne(const String& ligne) const {
-    return report_markup::line_type(ligne);
+int OFD_afficheur_filtre_affichage::typeligne(const String& line) const {
+    return report_markup::line_type(line);
 }
 
 int OFD_afficheur_filtre_affichage::nb_pages() const {
-    return debuts_pages_.empty() ? 0 : static_cast<int>(debuts_pages_.size()) - 1;
+    return page_starts_.empty() ? 0 : static_cast<int>(page_starts_.size()) - 1;
 }
 
-String OFD_afficheur_filtre_affichage::visu_ligne(const String& ligne) {
+String OFD_afficheur_filtre_affichage::visu_ligne(const String& line) {
     using namespace report_markup;
-    column_format format{largeurs_, marques_};
-    const int type = line_type(ligne);
+    column_format format{widths_, marks_};
+    const int type = line_type(line);
     if (type == format_line || type == print_format_line) {
-        format.parse(ligne);
-        largeurs_ = format.widths;
-        marques_ = format.marks;
+        format.parse(line);
+        widths_ = format.widths;
+        marks_ = format.marks;
         return "";
     }
     String text = row_prefix;
@@ -44,13 +43,13 @@ String OFD_afficheur_filtre_affichage::visu_ligne(const String& ligne) {
     }
     std::size_t start = 0;
     for (int column = 0;; ++column) {
-        const std::size_t hash = ligne.find('#', start);
+        const std::size_t hash = line.find('#', start);
         const bool last = hash == String::npos;
-        const std::size_t end = last ? ligne.size() : hash;
+        const std::size_t end = last ? line.size() : hash;
         // Cells past the fifteenth have no width and show nothing.
-        const int width = column < columns ? largeurs_[column] : 0;
+        const int width = column < columns ? widths_[column] : 0;
         if (width > 0) {
-            String cell = ligne.substr(start, end - start);
+            String cell = line.substr(start, end - start);
             if (cell.size() > static_cast<std::size_t>(width))
                 cell.resize(static_cast<std::size_t>(width));
             else if (!last)
@@ -65,19 +64,19 @@ String OFD_afficheur_filtre_affichage::visu_ligne(const String& ligne) {
 }
 
 String OFD_afficheur_filtre_affichage::visu_page(int page) {
-    texte_page_.clear();
-    if (page < 0 || page > nb_pages() || debuts_pages_.empty())
-        return texte_page_;
-    const int first = debuts_pages_[static_cast<std::size_t>(page)];
-    const report_markup::column_format format = report_markup::format_before(lignes_, first);
-    largeurs_ = format.widths;
-    marques_ = format.marks;
+    page_text_.clear();
+    if (page < 0 || page > nb_pages() || page_starts_.empty())
+        return page_text_;
+    const int first = page_starts_[static_cast<std::size_t>(page)];
+    const report_markup::column_format format = report_markup::format_before(lines_, first);
+    widths_ = format.widths;
+    marks_ = format.marks;
     int on_page = 0;
-    for (int i = first; i < nb_lignes_ && on_page < report_markup::lines_per_page; ++i) {
-        if (report_markup::counted(lignes_[i]))
+    for (int i = first; i < line_count_ && on_page < report_markup::lines_per_page; ++i) {
+        if (report_markup::counted(lines_[i]))
             ++on_page;
-        texte_page_ += visu_ligne(lignes_[i]);
-        texte_page_ += '\n';
+        page_text_ += visu_ligne(lines_[i]);
+        page_text_ += '\n';
     }
-    return texte_page_;
+    return page_text_;
 }

@@ -3,6 +3,7 @@
 #include "ui/print_filter.h"
 
 #include "ui/detail/report_markup.h"
+#include "util/string_convert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,12 +56,12 @@ const char* const postscript_page_setup = "/a4 where { pop a4 } if\n"
 
 } // namespace
 
-OFD_afficheur_filtre_impression::OFD_afficheur_filtre_impression(const String* lignes,
-                                                                 int nb_lignes)
-    : lignes_(lignes), nb_lignes_(lignes && nb_lignes > 0 ? nb_lignes : 0) {}
+OFD_afficheur_filtre_impression::OFD_afficheur_filtre_impression(const String* lines,
+                                                                 int line_count)
+    : lines_(lines), line_count_(lines && line_count > 0 ? line_count : 0) {}
 
-int OFD_afficheur_filtre_impression::typeligne(const String& ligne) const {
-    return report_markup::line_type(ligne);
+int OFD_afficheur_filtre_impression::typeligne(const String& line) const {
+    return report_markup::line_type(line);
 }
 
 // ---- Driving ----
@@ -68,10 +69,10 @@ int OFD_afficheur_filtre_impression::typeligne(const String& ligne) const {
 void OFD_afficheur_filtre_impression::imprime_pdf(std::ostream& out) {
     begin_pdf(out);
     int on_page = 0, page = 0;
-    for (int i = 0; i < nb_lignes_; ++i) {
-        pdf(out, lignes_[i]);
-        if (report_markup::counted(lignes_[i]) && ++on_page == report_markup::lines_per_page &&
-            i + 1 < nb_lignes_) {
+    for (int i = 0; i < line_count_; ++i) {
+        pdf(out, lines_[i]);
+        if (report_markup::counted(lines_[i]) && ++on_page == report_markup::lines_per_page &&
+            i + 1 < line_count_) {
             next_page_pdf(out, ++page);
             on_page = 0;
         }
@@ -82,10 +83,10 @@ void OFD_afficheur_filtre_impression::imprime_pdf(std::ostream& out) {
 void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out) {
     begin_postscript(out);
     int on_page = 0, page = 0;
-    for (int i = 0; i < nb_lignes_; ++i) {
-        postscript(out, lignes_[i]);
-        if (report_markup::counted(lignes_[i]) && ++on_page == report_markup::lines_per_page &&
-            i + 1 < nb_lignes_) {
+    for (int i = 0; i < line_count_; ++i) {
+        postscript(out, lines_[i]);
+        if (report_markup::counted(lines_[i]) && ++on_page == report_markup::lines_per_page &&
+            i + 1 < line_count_) {
             next_page_postscript(out, ++page);
             on_page = 0;
         }
@@ -95,43 +96,42 @@ void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out) {
 
 // ---- Lines, shared by both languages ----
 
-void OFD_afficheur_filtre_impression::line(String& out, const String& ligne, language lang) {
+void OFD_afficheur_filtre_impression::write_line(String& out, const String& line, language lang) {
     using namespace report_markup;
-    column_format format{largeurs_, marques_};
-    switch (line_type(ligne)) {
+    column_format format{widths_, marks_};
+    switch (line_type(line)) {
     case print_format_line:
-        ligne_courante_ = 0;
-        format.parse(ligne);
+        current_line_ = 0;
+        format.parse(line);
         break;
     case format_line:
         vertical_rules(out, lang, "    ");
-        ligne_debut_regles_ = ligne_courante_;
-        format.parse(ligne);
+        rule_start_line_ = current_line_;
+        format.parse(line);
         break;
     case rule: {
-        const int y = top(lang) - 10 * ligne_courante_;
-        segment(out, lang, marge_gauche_, y, marge_gauche_ + 5 * format.total(), y, "    ");
-        ++ligne_courante_;
+        const int y = top(lang) - 10 * current_line_;
+        segment(out, lang, left_margin_, y, left_margin_ + 5 * format.total(), y, "    ");
+        ++current_line_;
         break;
     }
     default: {
-        const int y = top(lang) - 10 * ligne_courante_;
+        const int y = top(lang) - 10 * current_line_;
         // Cell k starts two bytes after the '#' that ends cell k - 1: the byte
         // after each '#' is a separator the page does not show. A row ending
         // in "#" or "#x" has an empty last cell.
         std::size_t start = 0;
         for (int column = 0; column < columns; ++column) {
-            const std::size_t hash =
-                start < ligne.size() ? ligne.find('#', start) : String::npos;
+            const std::size_t hash = start < line.size() ? line.find('#', start) : String::npos;
             String cell;
-            if (start < ligne.size())
-                cell = ligne.substr(start, (hash == String::npos ? ligne.size() : hash) - start);
+            if (start < line.size())
+                cell = line.substr(start, (hash == String::npos ? line.size() : hash) - start);
             const int width = std::max(0, format.widths[static_cast<std::size_t>(column)]);
             if (cell.size() > static_cast<std::size_t>(width))
                 cell.resize(static_cast<std::size_t>(width));
             const String text = literal_text(cell);
             if (text != " ") {
-                const int x = marge_gauche_ + 5 + 5 * format.left_of(column);
+                const int x = left_margin_ + 5 + 5 * format.left_of(column);
                 if (lang == language::pdf)
                     out += "   BT\n     /F1 7 Tf\n     " + num(x) + " " + num(y) + " Td\n(" +
                            text + ") Tj\n   ET\n";
@@ -142,23 +142,23 @@ void OFD_afficheur_filtre_impression::line(String& out, const String& ligne, lan
                 break;
             start = hash + 2;
         }
-        ++ligne_courante_;
+        ++current_line_;
         break;
     }
     }
-    largeurs_ = format.widths;
-    marques_ = format.marks;
+    widths_ = format.widths;
+    marks_ = format.marks;
 }
 
 void OFD_afficheur_filtre_impression::vertical_rules(String& out, language lang,
                                                      const char* indent) {
-    const report_markup::column_format format{largeurs_, marques_};
+    const report_markup::column_format format{widths_, marks_};
     for (int i = 0; i < report_markup::columns; ++i) {
-        if (!marques_[static_cast<std::size_t>(i)])
+        if (!marks_[static_cast<std::size_t>(i)])
             continue;
-        const int x = marge_gauche_ + 5 * format.left_of(i);
-        segment(out, lang, x, top(lang) - 10 * ligne_courante_ + 10, x,
-                top(lang) - 10 * ligne_debut_regles_ + 10, indent);
+        const int x = left_margin_ + 5 * format.left_of(i);
+        segment(out, lang, x, top(lang) - 10 * current_line_ + 10, x,
+                top(lang) - 10 * rule_start_line_ + 10, indent);
     }
 }
 
@@ -176,39 +176,40 @@ void OFD_afficheur_filtre_impression::segment(String& out, language lang, int x1
 
 void OFD_afficheur_filtre_impression::put(std::ostream& out, const String& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    ecrits_ += static_cast<long long>(text.size());
+    bytes_written_ += static_cast<long long>(text.size());
 }
 
 void OFD_afficheur_filtre_impression::start_object(int number) {
-    if (positions_.size() <= static_cast<std::size_t>(number))
-        positions_.resize(static_cast<std::size_t>(number) + 1, -1);
-    positions_[static_cast<std::size_t>(number)] = ecrits_;
+    if (object_offsets_.size() <= static_cast<std::size_t>(number))
+        object_offsets_.resize(static_cast<std::size_t>(number) + 1, -1);
+    object_offsets_[static_cast<std::size_t>(number)] = bytes_written_;
 }
 
 // The content stream of the current page, with the length of its bytes up to
 // the end of line that precedes "endstream".
 void OFD_afficheur_filtre_impression::write_content(std::ostream& out) {
-    const int number = 11 + 2 * pages_pdf_;
+    const int number = 11 + 2 * extra_pdf_pages_;
     start_object(number);
-    const std::size_t length =
-        contenu_.empty() || contenu_.back() != '\n' ? contenu_.size() : contenu_.size() - 1;
+    const std::size_t length = page_content_.empty() || page_content_.back() != '\n'
+                                   ? page_content_.size()
+                                   : page_content_.size() - 1;
     put(out, num(number) + " 0 obj\n  << /Length " + num(static_cast<long long>(length)) +
                  " >>\nstream\n");
-    put(out, contenu_);
+    put(out, page_content_);
     put(out, "endstream\nendobj\n\n");
-    contenu_.clear();
+    page_content_.clear();
 }
 
 void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out) {
-    ecrits_ = 0;
-    positions_.clear();
-    contenu_.clear();
-    pages_pdf_ = 0;
-    largeurs_.fill(0);
-    marques_.fill(0);
-    ligne_courante_ = ligne_debut_regles_ = 1;
+    bytes_written_ = 0;
+    object_offsets_.clear();
+    page_content_.clear();
+    extra_pdf_pages_ = 0;
+    widths_.fill(0);
+    marks_.fill(0);
+    current_line_ = rule_start_line_ = 1;
 
-    const int pages = page_count(lignes_, nb_lignes_);
+    const int pages = page_count(lines_, line_count_);
     put(out, "%PDF-1.4\n");
     start_object(1);
     put(out, "1 0 obj\n"
@@ -250,35 +251,35 @@ void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out) {
 
 void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int page) {
     (void)page; // pages are numbered by the breaks already written
-    vertical_rules(contenu_, language::pdf, "    ");
+    vertical_rules(page_content_, language::pdf, "    ");
     write_content(out);
-    const int number = 12 + 2 * pages_pdf_;
+    const int number = 12 + 2 * extra_pdf_pages_;
     start_object(number);
     put(out, page_object(number, number + 1));
-    ++pages_pdf_;
-    ligne_courante_ = ligne_debut_regles_ = 1;
+    ++extra_pdf_pages_;
+    current_line_ = rule_start_line_ = 1;
 }
 
 void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out) {
-    vertical_rules(contenu_, language::pdf, "      ");
+    vertical_rules(page_content_, language::pdf, "      ");
     write_content(out);
-    const long long xref = ecrits_;
-    const std::size_t size = positions_.size();
+    const long long xref = bytes_written_;
+    const std::size_t size = object_offsets_.size();
     // Objects 6 to 9 are never written: they are chained as free entries.
     std::vector<std::size_t> free_objects{0};
     for (std::size_t i = 1; i < size; ++i)
-        if (positions_[i] < 0)
+        if (object_offsets_[i] < 0)
             free_objects.push_back(i);
     String table = "xref\n0 " + num(static_cast<long long>(size)) + "\n";
     char entry[32];
     std::size_t next_free = 1;
     for (std::size_t i = 0; i < size; ++i) {
-        if (i == 0 || positions_[i] < 0) {
+        if (i == 0 || object_offsets_[i] < 0) {
             const std::size_t next =
                 next_free < free_objects.size() ? free_objects[next_free++] : 0;
             std::snprintf(entry, sizeof entry, "%010zu %05d f \n", next, i == 0 ? 65535 : 0);
         } else {
-            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", positions_[i]);
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", object_offsets_[i]);
         }
         table += entry;
     }
@@ -287,22 +288,22 @@ void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out) {
     put(out, table);
 }
 
-void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const String& ligne) {
+void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const String& line) {
     (void)out;
-    line(contenu_, ligne, language::pdf);
+    write_line(page_content_, line, language::pdf);
 }
 
 // ---- PostScript ----
 
 void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out) {
-    largeurs_.fill(0);
-    marques_.fill(0);
-    ligne_courante_ = ligne_debut_regles_ = 1;
+    widths_.fill(0);
+    marks_.fill(0);
+    current_line_ = rule_start_line_ = 1;
     const String head = "%!PS-Adobe-2.0\n"
                         "%%Creator: stemlore\n"
                         "%%Title: tmp.ps\n"
                         "%%Pages: " +
-                        num(page_count(lignes_, nb_lignes_)) +
+                        num(page_count(lines_, line_count_)) +
                         "\n"
                         "%%PageOrder: Ascend\n"
                         "%%BoundingBox: 0 0 612 792\n"
@@ -320,7 +321,7 @@ void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, in
     text += "showpage\n%%Page: " + num(page + 1) + " " + num(page + 1) + "\n" +
             postscript_page_setup;
     out << text;
-    ligne_courante_ = ligne_debut_regles_ = 1;
+    current_line_ = rule_start_line_ = 1;
 }
 
 void OFD_afficheur_filtre_impression::end_postscript(std::ostream& out) {
@@ -329,8 +330,8 @@ void OFD_afficheur_filtre_impression::end_postscript(std::ostream& out) {
     out << text << "showpage\n";
 }
 
-void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const String& ligne) {
+void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const String& line) {
     String text;
-    line(text, ligne, language::postscript);
+    write_line(text, line, language::postscript);
     out << text;
 }

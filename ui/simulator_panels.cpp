@@ -166,7 +166,7 @@ OFD_simulator_output::OFD_simulator_output(Fl_Window* window, int x0, int h, con
     building_in scope(window);
     build(h, &name);
     plus_alive_ = std::make_unique<Fl_Widget_Tracker>(plus_);
-    moins_alive_ = std::make_unique<Fl_Widget_Tracker>(moins_);
+    minus_alive_ = std::make_unique<Fl_Widget_Tracker>(minus_);
 }
 
 void OFD_simulator_output::build(int h, const String* name) {
@@ -176,8 +176,8 @@ void OFD_simulator_output::build(int h, const String* name) {
     plus_ = add_button(x0_ + (embedded ? 150 : 70), h - 30, 20, 20, "+");
     plus_->callback([](Fl_Widget*, void* panel) { static_cast<OFD_simulator_output*>(panel)->next_page(); },
                     this);
-    moins_ = add_button(x0_ + (embedded ? 70 : 30), h - 30, 20, 20, "-");
-    moins_->callback(
+    minus_ = add_button(x0_ + (embedded ? 70 : 30), h - 30, 20, 20, "-");
+    minus_->callback(
         [](Fl_Widget*, void* panel) { static_cast<OFD_simulator_output*>(panel)->previous_page(); },
         this);
     browser_ = new Fl_Browser(x0_ + 20, 30, 198, std::max(h - 68, 0));
@@ -208,8 +208,8 @@ OFD_simulator_output::~OFD_simulator_output() {
     // The buttons may outlive the panel in the caller's window.
     if (plus_alive_->widget())
         plus_->callback(Fl_Widget::default_callback, nullptr);
-    if (moins_alive_->widget())
-        moins_->callback(Fl_Widget::default_callback, nullptr);
+    if (minus_alive_->widget())
+        minus_->callback(Fl_Widget::default_callback, nullptr);
     if (window_alive_->widget())
         window_->hide();
 }

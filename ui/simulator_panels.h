@@ -6,7 +6,7 @@
 /// widgets placed at a horizontal offset in a window the caller owns (shown
 /// with that window). The panels need an X display.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 #include <memory>
@@ -111,7 +111,7 @@ class OFD_simulator_output {
     /// The "+" (next page) button.
     Fl_Button* my_plus_button() const { return plus_; }
     /// The "-" (previous page) button.
-    Fl_Button* my_moins_button() const { return moins_; }
+    Fl_Button* my_moins_button() const { return minus_; }
     /// Does nothing: the panel has no buttons to wait for.
     void check() {}
 
@@ -142,7 +142,7 @@ class OFD_simulator_output {
     bool own_window_ = false;
     /// Whether the caller's window and the page buttons still exist: the
     /// buttons' callbacks point at the panel and are cut when it goes.
-    std::unique_ptr<Fl_Widget_Tracker> window_alive_, plus_alive_, moins_alive_;
+    std::unique_ptr<Fl_Widget_Tracker> window_alive_, plus_alive_, minus_alive_;
     int x0_ = 0;
     std::vector<String> names_;
     std::vector<int> values_;
@@ -151,6 +151,6 @@ class OFD_simulator_output {
     std::vector<Fl_Box*> indicators_;
     Fl_Browser* browser_ = nullptr;
     Fl_Button* plus_ = nullptr;
-    Fl_Button* moins_ = nullptr;
+    Fl_Button* minus_ = nullptr;
     std::list<String> added_;
 };

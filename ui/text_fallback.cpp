@@ -1,6 +1,7 @@
 // The terminal side of the dialogs and the display probe.
 
 #include "ui/detail/formspp_text.h"
+#include "util/string_convert.h"
 
 #include <FL/x.H>
 #include <X11/Xlib.h>

@@ -4,6 +4,8 @@
 
 #include "ui/detail/formspp_text.h"
 #include "ui/formspp.h"
+#include "util/string_check.h"
+#include "util/string_convert.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -18,7 +20,8 @@
 #include <iostream>
 #include <vector>
 
-OFD_afficheur::OFD_afficheur(Fl_Window* parent, int langue) : langue_(langue), parent_(parent) {
+OFD_afficheur::OFD_afficheur(Fl_Window* parent, int language)
+    : language_(language), parent_(parent) {
     if (!formspp_has_display())
         return;
     const bool en = english();
@@ -27,104 +30,104 @@ OFD_afficheur::OFD_afficheur(Fl_Window* parent, int langue) : langue_(langue), p
     Fl_Group::current(nullptr);
     // Screen coordinates, origin at the top left: built without the forms
     // layer, whose end of form would turn every position upside down.
-    fenetre_ = new Fl_Window(920, 700);
-    fenetre_->box(FL_NO_BOX);
+    window_ = new Fl_Window(920, 700);
+    window_->box(FL_NO_BOX);
     new Fl_Box(FL_UP_BOX, 0, 0, 930, 700, "");
     browser_ = new Fl_Hold_Browser(10, 50, 910, 570);
     browser_->box(FL_DOWN_BOX);
     browser_->color(49);
     browser_->labelfont(8);
-    titre_ = new Fl_FormsText(FL_NO_BOX, 280, 20, 310, 20);
-    titre_->align(FL_ALIGN_INSIDE);
-    titre_->labelfont(1);
-    titre_->labelsize(14);
-    label_page_ = new Fl_FormsText(FL_NO_BOX, 80, 20, 120, 20);
-    label_page_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    title_ = new Fl_FormsText(FL_NO_BOX, 280, 20, 310, 20);
+    title_->align(FL_ALIGN_INSIDE);
+    title_->labelfont(1);
+    title_->labelsize(14);
+    page_label_ = new Fl_FormsText(FL_NO_BOX, 80, 20, 120, 20);
+    page_label_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     auto button = [](int x, int y, int w, int h, const char* label) {
         auto* b = new Fl_Button(x, y, w, h, label);
         b->labelfont(8);
         b->labelsize(14);
         return b;
     };
-    suivante_ = button(300, 630, 120, 20, en ? "next page" : "page suivante");
-    precedente_ = button(300, 660, 120, 20, en ? "previous page" : "page precedente");
-    annuler_ = button(40, 630, 90, 50, en ? "CANCEL" : "ANNULER");
-    bouton_pdf_ = button(500, 630, 100, 50, en ? "pdf file" : "fichier pdf");
-    bouton_texte_ = button(750, 630, 100, 50, en ? "text file" : "fichier texte");
-    numero_ = new Fl_Input(150, 645, 40, 20);
+    next_button_ = button(300, 630, 120, 20, en ? "next page" : "page suivante");
+    previous_button_ = button(300, 660, 120, 20, en ? "previous page" : "page precedente");
+    cancel_button_ = button(40, 630, 90, 50, en ? "CANCEL" : "ANNULER");
+    pdf_button_ = button(500, 630, 100, 50, en ? "pdf file" : "fichier pdf");
+    text_button_ = button(750, 630, 100, 50, en ? "text file" : "fichier texte");
+    page_input_ = new Fl_Input(150, 645, 40, 20);
     // Enter in the page number goes there, as the go button does.
-    numero_->when(FL_WHEN_ENTER_KEY_ALWAYS);
-    aller_ = new Fl_Button(190, 645, 20, 20);
-    fenetre_->end();
+    page_input_->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    go_button_ = new Fl_Button(190, 645, 20, 20);
+    window_->end();
     // Closing through the frame queues the window itself: the loop ends on it.
-    fenetre_->callback(Fl_Widget::default_callback);
+    window_->callback(Fl_Widget::default_callback);
     Fl_Group::current(building);
 }
 
 OFD_afficheur::~OFD_afficheur() {
-    delete fenetre_;
+    delete window_;
 }
 
-void OFD_afficheur::activation(const String* lignes, int nb_lignes, const String& titre,
-                               const String& visualiseur_pdf) {
+void OFD_afficheur::activation(const String* lines, int line_count, const String& title,
+                               const String& pdf_viewer) {
     if (parent_)
         parent_->deactivate();
-    if (lignes && nb_lignes > 0) {
-        visualiseur_pdf_ = visualiseur_pdf;
-        run(lignes, nb_lignes, titre);
+    if (lines && line_count > 0) {
+        pdf_viewer_ = pdf_viewer;
+        run(lines, line_count, title);
     }
     if (parent_)
         parent_->activate();
 }
 
-void OFD_afficheur::activation(const std::list<String>& lignes, const String& titre,
-                               const String& visualiseur_pdf) {
-    const std::vector<String> copy(lignes.begin(), lignes.end());
-    activation(copy.data(), static_cast<int>(copy.size()), titre, visualiseur_pdf);
+void OFD_afficheur::activation(const std::list<String>& lines, const String& title,
+                               const String& pdf_viewer) {
+    const std::vector<String> copy(lines.begin(), lines.end());
+    activation(copy.data(), static_cast<int>(copy.size()), title, pdf_viewer);
 }
 
-void OFD_afficheur::run(const String* lignes, int nb_lignes, const String& titre) {
+void OFD_afficheur::run(const String* lines, int line_count, const String& title) {
     page_ = 0;
-    affichage_ = OFD_afficheur_filtre_affichage(lignes, nb_lignes);
-    impression_ = OFD_afficheur_filtre_impression(lignes, nb_lignes);
-    texte_ = OFD_afficheur_filtre_texte(lignes, nb_lignes);
+    display_filter_ = OFD_afficheur_filtre_affichage(lines, line_count);
+    print_filter_ = OFD_afficheur_filtre_impression(lines, line_count);
+    text_filter_ = OFD_afficheur_filtre_texte(lines, line_count);
 
-    if (!fenetre_) {
-        texte_.imprime(std::cout);
+    if (!window_) {
+        text_filter_.imprime(std::cout);
         std::cout.flush();
     } else {
         visu_page();
-        fl_set_object_Slabel(titre_, formspp_detail::literal_label(titre.substr(0, 81)), -1);
-        fl_show_form(fenetre_, FL_PLACE_MOUSE, FL_TRANSIENT, "");
+        fl_set_object_Slabel(title_, formspp_detail::literal_label(title.substr(0, 81)), -1);
+        fl_show_form(window_, FL_PLACE_MOUSE, FL_TRANSIENT, "");
         for (;;) {
             Fl::check();
             Fl_Widget* widget = Fl::readqueue();
-            if (widget == precedente_)
+            if (widget == previous_button_)
                 page_precedente();
-            else if (widget == suivante_)
+            else if (widget == next_button_)
                 page_suivante();
-            else if (widget == bouton_pdf_)
+            else if (widget == pdf_button_)
                 fichier_pdf();
-            else if (widget == bouton_texte_)
+            else if (widget == text_button_)
                 fichier_texte();
-            else if (widget == aller_ || widget == numero_)
+            else if (widget == go_button_ || widget == page_input_)
                 go_to_typed_page();
             usleep(1000);
-            if (widget == annuler_ || widget == fenetre_ || !fenetre_->shown())
+            if (widget == cancel_button_ || widget == window_ || !window_->shown())
                 break;
         }
-        fenetre_->hide();
+        window_->hide();
     }
     // The lines may go once the activation returns.
-    affichage_ = OFD_afficheur_filtre_affichage(nullptr, 0);
-    impression_ = OFD_afficheur_filtre_impression(nullptr, 0);
-    texte_ = OFD_afficheur_filtre_texte(nullptr, 0);
+    display_filter_ = OFD_afficheur_filtre_affichage(nullptr, 0);
+    print_filter_ = OFD_afficheur_filtre_impression(nullptr, 0);
+    text_filter_ = OFD_afficheur_filtre_texte(nullptr, 0);
 }
 
 void OFD_afficheur::visu_page() {
     if (!browser_)
         return;
-    const String text = affichage_.visu_page(page_);
+    const String text = display_filter_.visu_page(page_);
     browser_->clear();
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -135,12 +138,12 @@ void OFD_afficheur::visu_page() {
     }
     browser_->show();
     const String number = unslong2S(static_cast<unsigned long>(page_) + 1);
-    fl_set_object_Slabel(label_page_,
+    fl_set_object_Slabel(page_label_,
                          "page " + number + " / " +
-                             unslong2S(static_cast<unsigned long>(affichage_.nb_pages()) + 1) +
+                             unslong2S(static_cast<unsigned long>(display_filter_.nb_pages()) + 1) +
                              "    ",
                          25);
-    fl_set_Sinput(numero_, number);
+    fl_set_Sinput(page_input_, number);
 }
 
 void OFD_afficheur::page_precedente() {
@@ -151,14 +154,14 @@ void OFD_afficheur::page_precedente() {
 }
 
 void OFD_afficheur::page_suivante() {
-    if (page_ < affichage_.nb_pages()) {
+    if (page_ < display_filter_.nb_pages()) {
         ++page_;
         visu_page();
     }
 }
 
 void OFD_afficheur::page_numero(int n) {
-    if (n >= 0 && n <= affichage_.nb_pages()) {
+    if (n >= 0 && n <= display_filter_.nb_pages()) {
         page_ = n;
         visu_page();
     }
@@ -167,7 +170,7 @@ void OFD_afficheur::page_numero(int n) {
 // A typed page number counts only when it is a whole decimal number; a text
 // that is not, or one too long for a page count, leaves the page as it is.
 void OFD_afficheur::go_to_typed_page() {
-    const String typed = numero_->value();
+    const String typed = page_input_->value();
     if (!checkint(typed) || typed.size() > 9)
         return;
     page_numero(static_cast<int>(Stol(typed)) - 1);

@@ -8,7 +8,7 @@
 #include "ui/display_filter.h"
 #include "ui/print_filter.h"
 #include "ui/text_filter.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <list>
 
@@ -25,19 +25,18 @@ class OFD_afficheur {
   public:
     /// Builds the (hidden) window; `parent` (may be null) is deactivated
     /// while the viewer runs.
-    OFD_afficheur(Fl_Window* parent, int langue);
+    OFD_afficheur(Fl_Window* parent, int language);
     ~OFD_afficheur();
     OFD_afficheur(const OFD_afficheur&) = delete;
     OFD_afficheur& operator=(const OFD_afficheur&) = delete;
 
     /// Shows the report from page 0 until cancel or the window is closed.
-    /// The lines must stay valid until it returns; `visualiseur_pdf` is the
+    /// The lines must stay valid until it returns; `pdf_viewer` is the
     /// program that opens "tmp.pdf" (empty: the file is only written).
-    void activation(const String* lignes, int nb_lignes, const String& titre,
-                    const String& visualiseur_pdf);
+    void activation(const String* lines, int line_count, const String& title,
+                    const String& pdf_viewer);
     /// The same over a copy of the list.
-    void activation(const std::list<String>& lignes, const String& titre,
-                    const String& visualiseur_pdf);
+    void activation(const std::list<String>& lines, const String& title, const String& pdf_viewer);
 
     /// Shows the current page and its number.
     void visu_page();
@@ -61,27 +60,27 @@ class OFD_afficheur {
     void imprime_tmp_ps();
 
   private:
-    void run(const String* lignes, int nb_lignes, const String& titre);
+    void run(const String* lines, int line_count, const String& title);
     void go_to_typed_page();
-    bool english() const { return langue_ != 0; }
+    bool english() const { return language_ != 0; }
 
-    int langue_;
+    int language_;
     int page_ = 0;
-    OFD_afficheur_filtre_affichage affichage_{nullptr, 0};
-    OFD_afficheur_filtre_impression impression_{nullptr, 0};
-    OFD_afficheur_filtre_texte texte_{nullptr, 0};
-    String visualiseur_pdf_;
+    OFD_afficheur_filtre_affichage display_filter_{nullptr, 0};
+    OFD_afficheur_filtre_impression print_filter_{nullptr, 0};
+    OFD_afficheur_filtre_texte text_filter_{nullptr, 0};
+    String pdf_viewer_;
 
     Fl_Window* parent_ = nullptr;
-    Fl_Window* fenetre_ = nullptr;
-    Fl_FormsText* titre_ = nullptr;
-    Fl_FormsText* label_page_ = nullptr;
+    Fl_Window* window_ = nullptr;
+    Fl_FormsText* title_ = nullptr;
+    Fl_FormsText* page_label_ = nullptr;
     Fl_Browser* browser_ = nullptr;
-    Fl_Button* suivante_ = nullptr;
-    Fl_Button* precedente_ = nullptr;
-    Fl_Button* annuler_ = nullptr;
-    Fl_Button* bouton_pdf_ = nullptr;
-    Fl_Button* bouton_texte_ = nullptr;
-    Fl_Input* numero_ = nullptr;
-    Fl_Button* aller_ = nullptr;
+    Fl_Button* next_button_ = nullptr;
+    Fl_Button* previous_button_ = nullptr;
+    Fl_Button* cancel_button_ = nullptr;
+    Fl_Button* pdf_button_ = nullptr;
+    Fl_Button* text_button_ = nullptr;
+    Fl_Input* page_input_ = nullptr;
+    Fl_Button* go_button_ = nullptr;
 };

@@ -49,12 +49,12 @@ bool run_and_wait(const std::vector<String>& arguments, String& reason) {
 } // namespace
 
 void OFD_afficheur::fichier_pdf() {
-    if (!write_export("tmp.pdf", [this](std::ostream& out) { impression_.imprime_pdf(out); })) {
+    if (!write_export("tmp.pdf", [this](std::ostream& out) { print_filter_.imprime_pdf(out); })) {
         fl_show_Smessages(english() ? "cannot write tmp.pdf file"
                                     : "impossible d'ecrire le fichier tmp.pdf");
         return;
     }
-    if (visualiseur_pdf_.empty())
+    if (pdf_viewer_.empty())
         fl_show_Smessages(english() ? "generation of tmp.pdf file"
                                     : "generation du fichier tmp.pdf");
     else
@@ -65,13 +65,12 @@ void OFD_afficheur::fichier_pdf() {
 // still be opened by other means.
 void OFD_afficheur::imprime_tmp_pdf() {
     String reason;
-    if (visualiseur_pdf_.empty() || !run_and_wait({visualiseur_pdf_, "tmp.pdf"}, reason)) {
+    if (pdf_viewer_.empty() || !run_and_wait({pdf_viewer_, "tmp.pdf"}, reason)) {
         if (reason.empty())
             reason = english() ? "no PDF viewer given" : "aucun visualiseur PDF";
         fl_show_Smessages(english()
-                              ? "cannot start " + visualiseur_pdf_ + " (" + reason +
-                                    "); tmp.pdf is kept"
-                              : "impossible de lancer " + visualiseur_pdf_ + " (" + reason +
+                              ? "cannot start " + pdf_viewer_ + " (" + reason + "); tmp.pdf is kept"
+                              : "impossible de lancer " + pdf_viewer_ + " (" + reason +
                                     ") ; le fichier tmp.pdf est conserve");
         return;
     }
@@ -79,7 +78,7 @@ void OFD_afficheur::imprime_tmp_pdf() {
 }
 
 void OFD_afficheur::fichier_texte() {
-    if (!write_export("tmp.txt", [this](std::ostream& out) { texte_.imprime(out); }))
+    if (!write_export("tmp.txt", [this](std::ostream& out) { text_filter_.imprime(out); }))
         fl_show_Smessages(english() ? "cannot write tmp.txt file"
                                     : "impossible d'ecrire le fichier tmp.txt");
     else

@@ -3,7 +3,7 @@
 /// circles, arrows and text are drawn clipped to the sheet. The operations
 /// draw at once, so they are called from inside a widget's `draw()`.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <FL/Enumerations.H>
 

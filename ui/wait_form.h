@@ -1,7 +1,7 @@
 #pragma once
 /// A small window that says work is in progress.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class Fl_Window;
 class Fl_FormsText;

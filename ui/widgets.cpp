@@ -3,6 +3,7 @@
 #include "ui/detail/formspp_text.h"
 #include "ui/wait_form.h"
 #include "ui/widgets.h"
+#include "util/string_convert.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>

@@ -1,7 +1,7 @@
 #pragma once
 /// String wrappers of FLTK widgets, and drawing shorthands for a widget's draw.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <FL/Enumerations.H>
 

@@ -3,7 +3,7 @@
 ///
 /// `gettimeofday` and `usleep` are the system's own: this header makes them available.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <sys/time.h>
 #include <unistd.h>

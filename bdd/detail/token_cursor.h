@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "util/Stringpp.h"
 #include "util/string_tokens.h"
+#include "util/string_type.h"
 
 namespace bdd_detail {
 

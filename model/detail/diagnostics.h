@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "util/Stringpp.h"
 #include "util/diagnostics.h"
+#include "util/string_type.h"
 
 namespace vorn_detail {
 

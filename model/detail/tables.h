@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/detail/diagnostics.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 namespace vorn_detail {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "util/Stringpp.h"
 #include "util/diagnostics.h"
+#include "util/string_type.h"
 
 namespace vorn_detail {
 

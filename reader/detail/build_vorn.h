@@ -9,7 +9,7 @@
 
 #include "model/declarations.h"
 #include "model/records.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Text of the token just scanned, NUL bytes included.
 std::string_view vorn_token_text();

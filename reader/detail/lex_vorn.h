@@ -1,7 +1,7 @@
 #pragma once
 /// Scanner of `.vorn` model files: class `vornFlexLexer` and token display names.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #ifndef yyFlexLexerOnce
 #define yyFlexLexer vornFlexLexer

@@ -7,7 +7,7 @@
 
 #include "model/records.h"
 #include "reader/detail/lex_vorn.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_tpen_fichier;
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets do with one input, shared with the corpus replay test.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 /// Parses the text with both entry points and the parser object, in a manager
 /// with a few variables; traps when the entry points disagree.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "util/diagnostics.h"
+#include "util/string_case.h"
+#include "util/string_tokens.h"
 
 namespace {
 

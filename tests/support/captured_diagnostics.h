@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "util/Stringpp.h"
 #include "util/diagnostics.h"
+#include "util/string_type.h"
 
 namespace test_support {
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "util/diagnostics.h"
+#include "util/string_edit.h"
 
 using namespace translate_test;
 

@@ -4,6 +4,7 @@
 #include "translate_fixture.h"
 
 #include "util/diagnostics.h"
+#include "util/string_tokens.h"
 
 using namespace translate_test;
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 namespace CLI {
 class App;

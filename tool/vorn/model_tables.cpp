@@ -1,6 +1,7 @@
 #include "tool/vorn/model_tables.h"
 
 #include "model/vorn_norm.h"
+#include "util/string_convert.h"
 
 #include <list>
 

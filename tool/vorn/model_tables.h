@@ -1,7 +1,7 @@
 #pragma once
 /// The model's state and transition tables as a report in the viewer's markup.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <vector>
 

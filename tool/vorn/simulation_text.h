@@ -2,7 +2,7 @@
 /// The lines `vorn simulate` writes for each step, in both of its modes.
 
 #include "model/simulation.h"
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <vector>
 

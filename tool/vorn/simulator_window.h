@@ -2,7 +2,7 @@
 /// The window of `vorn simulate`: inputs panel, outputs panel and the
 /// automaton drawn on a sheet.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 class vorn_simulator;
 class vorn_tpen_fichier;

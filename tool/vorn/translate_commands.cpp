@@ -20,6 +20,8 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "util/output_file.h"
+#include "util/paths.h"
+#include "util/string_case.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 /// The report markup shared by the viewer's filters: line types, column
 /// formats and the page-break rule.
 
-#include "util/Stringpp.h"
+#include "util/string_type.h"
 
 #include <array>
 #include <vector>
