@@ -63,10 +63,10 @@ String header_of_kind(int modele) {
 
 TEST(Writer, EmptyBasicModelHasEveryHeaderSectionAndTheLastOneClosesTheFile) {
     EXPECT_EQ(written(model_header(0)), "Name: m : basic_model:;\n\n"
-                                         "Type:\n;\n\nInput:\n;\n\nSensor:\n;\n\nOutput:\n;\n\n"
-                                         "Local:\n;\n\nVariable:\n;\n\nRun:\n;\n\nFunction:\n;\n\n"
-                                         "Constant:\n;\n\nPre:\n;\n\nAction:\n;\n\nStar:\n;\n\n"
-                                         "Transition:\n;\n");
+                                        "Type:\n;\n\nInput:\n;\n\nSensor:\n;\n\nOutput:\n;\n\n"
+                                        "Local:\n;\n\nVariable:\n;\n\nRun:\n;\n\nFunction:\n;\n\n"
+                                        "Constant:\n;\n\nPre:\n;\n\nAction:\n;\n\nStar:\n;\n\n"
+                                        "Transition:\n;\n");
 }
 
 TEST(Writer, ModuleNameIsTheGivenOneNotTheStoredOne) {

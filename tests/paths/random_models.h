@@ -48,8 +48,8 @@ inline vorn_tpen_fichier random_model(std::mt19937& rng, int max_states = 5) {
             transitions.push_back({-1, pick(states), "1"});
             continue;
         }
-        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states), receptivities[pick(12)],
-                         {}, pick(4) - 1};
+        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states), receptivities[pick(12)]};
+        t.priority = pick(4) - 1;
         for (int j = pick(3); j > 0; --j)
             t.actions.push_back(pick(2));
         transitions.push_back(t);

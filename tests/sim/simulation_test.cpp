@@ -64,7 +64,7 @@ TEST(Simulator, ModelsThatCannotBeSimulated) {
         {"initial without target", {{-1, -1, "1"}, {0, 1, "a"}}, "the initial transition has no target state"},
         {"target out of range", {{-1, 0, "1"}, {0, 3, "a"}}, "transition 1 names a state that does not exist"},
         {"source out of range", {{-1, 0, "1"}, {-2, 1, "a"}}, "transition 1 names a state that does not exist"},
-        {"action out of range", {{-1, 0, "1"}, {0, 1, "a", {3}, 0}}, "transition 1 names an action that does not exist"},
+        {"action out of range", {{-1, 0, "1"}, {0, 1, "a", {3}}}, "transition 1 names an action that does not exist"},
     };
     for (const row& r : rows) {
         const vorn_tpen_fichier model = make_model(r.transitions);
@@ -147,9 +147,9 @@ TEST(Simulator, OnlyTheCurrentStatesTransitionsCount) {
 }
 
 TEST(Simulator, ActionsOfTheTransitionThenOfTheStateEntered) {
-    const vorn_tpen_fichier model = make_model(
-        {{-1, 0, "1"}, {0, 1, "a", {2, 0}, 0}, {0, -1, "b", {1}, 0}, {1, 1, "a"}}, 2, {},
-        {{1}, {0, 2}});
+    const vorn_tpen_fichier model =
+        make_model({{-1, 0, "1"}, {0, 1, "a", {2, 0}}, {0, -1, "b", {1}}, {1, 1, "a"}}, 2, {},
+                   {{1}, {0, 2}});
     const vorn_simulator simulator(model);
     ASSERT_EQ(simulator.error(), "");
     // Repeats kept: x0 is both the transition's and the entered state's.
@@ -229,9 +229,11 @@ TEST(Simulator, FiresExactlyWhereTheFiringConditionHolds) {
     for (int round = 0; round < 400; ++round) {
         std::vector<transition_row> transitions{{-1, 0, "1"}};
         const int n = 1 + static_cast<int>(random() % 5);
-        for (int i = 0; i < n; ++i)
-            transitions.push_back({0, 1, receptivities[random() % std::size(receptivities)], {},
-                                   priorities[random() % std::size(priorities)]});
+        for (int i = 0; i < n; ++i) {
+            transition_row t{0, 1, receptivities[random() % std::size(receptivities)]};
+            t.priority = priorities[random() % std::size(priorities)];
+            transitions.push_back(t);
+        }
         std::ostringstream quiet;
         diagnostics_redirect redirect(quiet);
         const vorn_tpen_fichier model = make_model(transitions);
