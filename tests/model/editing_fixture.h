@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/vorn_norm.h"
+#include "tests/support/model_builder.h"
 #include "util/diagnostics.h"
 
 namespace editing_test {
@@ -28,27 +29,18 @@ inline vorn_tpen_transition transition(int from, int to, const String& receptivi
     return vorn_tpen_transition(from, to, 1, 0.0, 0.0, 0, receptivite, actions);
 }
 
-/// A model loaded as the reader does: tables handed over whole, then the
-/// derived structure computed. States are named s0, s1, ...; action i is "a<i>".
+/// A model loaded as the reader does: states named s0, s1, ...; action i is "a<i>";
+/// transitions of type 1 on "r".
 inline vorn_tpen_fichier loaded(int kind, int nbr_etats, const edges& arcs, int nbr_actions = 0) {
-    String nom = "m";
-    std::list<String> actions;
+    test_support::model_tables tables;
+    tables.kind = kind;
     for (int i = 0; i < nbr_actions; ++i)
-        actions.push_back("a" + std::to_string(i));
-    vorn_tpen_fichier m(&nom, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, &actions);
-    std::list<vorn_tpen_etat> etats;
+        tables.actions.push_back("a" + std::to_string(i));
     for (int i = 0; i < nbr_etats; ++i)
-        etats.push_back(state("s" + std::to_string(i)));
-    m.parse_etats(etats);
-    std::list<vorn_tpen_transition> list;
+        tables.states.push_back({"s" + std::to_string(i), {}});
     for (auto [from, to] : arcs)
-        list.push_back(transition(from, to));
-    m.parse_transitions(list);
-    m.normalise_diametre_etats();
-    m.update_simple_connexite();
-    m.raj_pre_post_transitions();
-    return m;
+        tables.transitions.push_back({from, to, "r", {}, 0, 1});
+    return test_support::loaded_model(tables);
 }
 
 /// Source and target of every transition, in table order.

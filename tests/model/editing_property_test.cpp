@@ -67,9 +67,7 @@ class random_model {
         std::list<vorn_declaration_variables> outputs;
         for (int i = below(4); i > 0; --i)
             outputs.emplace_back("pure", "o" + std::to_string(i));
-        String nom = "m";
-        vorn_tpen_fichier m(&nom, kind, nullptr, nullptr, nullptr, &outputs, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, &actions);
+        vorn_tpen_fichier m = test_support::model_header(kind, {.outputs = outputs}, actions);
         const int n = below(8);
         const int t = below(13);
         if (below(2) == 0) {
@@ -80,11 +78,7 @@ class random_model {
             for (int j = 0; j < t; ++j)
                 transitions.push_back(
                     some_transition(state_or_none(n), state_or_none(n), nbr_actions));
-            m.parse_etats(etats);
-            m.parse_transitions(transitions);
-            m.normalise_diametre_etats();
-            m.update_simple_connexite();
-            m.raj_pre_post_transitions();
+            test_support::load_tables(m, etats, transitions);
         } else {
             for (int i = 0; i < n; ++i)
                 m.add_fin_etat(some_state(nbr_actions));

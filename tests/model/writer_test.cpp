@@ -11,18 +11,14 @@
 
 #include "model/vorn_norm.h"
 #include "tests/support/captured_diagnostics.h"
+#include "tests/support/model_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ids = std::list<int>;
 using vars = std::list<vorn_declaration_variables>;
-
-vorn_tpen_fichier model_of_kind(int modele) {
-    const String name = "m";
-    return vorn_tpen_fichier(&name, modele, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr);
-}
+using test_support::model_header;
 
 String written(const vorn_tpen_fichier& model, const String& module = "m") {
     std::ostringstream out;
@@ -61,25 +57,25 @@ vorn_tpen_transition transition(const std::list<double>& points, double x, doubl
 
 // The header line of a model of that kind.
 String header_of_kind(int modele) {
-    const String text = written(model_of_kind(modele));
+    const String text = written(model_header(modele));
     return text.substr(0, text.find('\n'));
 }
 
 TEST(Writer, EmptyBasicModelHasEveryHeaderSectionAndTheLastOneClosesTheFile) {
-    EXPECT_EQ(written(model_of_kind(0)), "Name: m : basic_model:;\n\n"
-                                         "Type:\n;\n\nInput:\n;\n\nSensor:\n;\n\nOutput:\n;\n\n"
-                                         "Local:\n;\n\nVariable:\n;\n\nRun:\n;\n\nFunction:\n;\n\n"
-                                         "Constant:\n;\n\nPre:\n;\n\nAction:\n;\n\nStar:\n;\n\n"
-                                         "Transition:\n;\n");
+    EXPECT_EQ(written(model_header(0)), "Name: m : basic_model:;\n\n"
+                                        "Type:\n;\n\nInput:\n;\n\nSensor:\n;\n\nOutput:\n;\n\n"
+                                        "Local:\n;\n\nVariable:\n;\n\nRun:\n;\n\nFunction:\n;\n\n"
+                                        "Constant:\n;\n\nPre:\n;\n\nAction:\n;\n\nStar:\n;\n\n"
+                                        "Transition:\n;\n");
 }
 
 TEST(Writer, ModuleNameIsTheGivenOneNotTheStoredOne) {
-    EXPECT_EQ(written(model_of_kind(2), "other").substr(0, 37),
+    EXPECT_EQ(written(model_header(2), "other").substr(0, 37),
               "Name: other : light_esterel_model:;\n\n");
 }
 
 TEST(Writer, EntriesAreSeparatedByCommaLinesAndTheLastByALineBreak) {
-    vorn_tpen_fichier model = model_of_kind(0);
+    vorn_tpen_fichier model = model_header(0);
     model.add_type("int");
     model.add_type("colour");
     model.add_fin_action("open");
@@ -107,19 +103,19 @@ TEST(Writer, ModelKindInTheHeader) {
 TEST(Writer, ModelWithoutKindWritesNothingAndCreatesNoFile) {
     const fs::path file = fs::path(testing::TempDir()) / "writer_no_kind.vorn";
     fs::remove(file);
-    model_of_kind(-1).put_vorn(file.string(), "m");
+    model_header(-1).put_vorn(file.string(), "m");
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(written(model_of_kind(-2)), "");
+    EXPECT_EQ(written(model_header(-2)), "");
 }
 
 TEST(Writer, FileIsReplacedByTheModelText) {
     const fs::path file = fs::path(testing::TempDir()) / "writer_replace.vorn";
     std::ofstream(file) << String(5000, 'x');
-    model_of_kind(0).put_vorn(file.string(), "m");
+    model_header(0).put_vorn(file.string(), "m");
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), written(model_of_kind(0)));
+    EXPECT_EQ(text.str(), written(model_header(0)));
     fs::remove(file);
 }
 
@@ -128,7 +124,7 @@ TEST(Writer, UnopenableFileIsIgnoredSilently) {
     fs::remove_all(dir);
     test_support::captured_diagnostics diagnostics;
     testing::internal::CaptureStderr();
-    model_of_kind(0).put_vorn((dir / "x.vorn").string(), "m");
+    model_header(0).put_vorn((dir / "x.vorn").string(), "m");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(diagnostics.take(), "");
     EXPECT_FALSE(fs::exists(dir));
@@ -302,7 +298,7 @@ TEST(Writer, CoordinatesThatAreNotNumbersRefuseTheWholeModel) {
     };
     const fs::path file = fs::path(testing::TempDir()) / "writer_not_finite.vorn";
     for (const refused_case& c : cases) {
-        vorn_tpen_fichier model = model_of_kind(0);
+        vorn_tpen_fichier model = model_header(0);
         model.add_fin_etat(state(1, "A", 1e300, -1e300)); // large, finite: written
         model.add_fin_transition(transition({1e300, 2}, 3, 4));
         EXPECT_EQ(model.unwritable_number(), "") << c.what;
@@ -328,7 +324,7 @@ TEST(Writer, CoordinatesThatAreNotNumbersRefuseTheWholeModel) {
 }
 
 TEST(Writer, WholeModelInTableOrder) {
-    vorn_tpen_fichier model = model_of_kind(3);
+    vorn_tpen_fichier model = model_header(3);
     model.add_fin_input({"bool", "go"});
     model.add_fin_output({"pure", "bell"});
     model.add_fin_local({"bool", "busy"});

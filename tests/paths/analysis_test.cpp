@@ -111,8 +111,8 @@ TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
 TEST(PathAnalysis, InfiniteAndLongDiameters) {
     // 0 -a-> 1, 1 -b-> 1 (loop), 1 -c-> 2 (dead end), 0 -d-> 3 without exits.
     const std::vector<std::list<int>> states{{}, {0}, {}, {}};
-    vorn_tpen_fichier looping = make_model(
-        states, {{-1, 0, "1"}, {0, 1, "a"}, {1, 1, "b"}, {1, 2, "a", 0, {1}}, {0, 3, "b"}});
+    vorn_tpen_fichier looping =
+        make_model(states, {{-1, 0, "1"}, {0, 1, "a"}, {1, 1, "b"}, {1, 2, "a", {1}}, {0, 3, "b"}});
     analysed_model a = analyse(looping);
     path_count count;
     String reason;
@@ -309,11 +309,11 @@ TEST(PathAnalysis, InputsMakeTheSimulatorFireTheStep) {
 
 TEST(PathAnalysis, InputsReasons) {
     vorn_tpen_fichier model = make_model({{}, {}}, {{-1, 0, "1"},
-                                                    {0, 1, "a", 1},
-                                                    {0, 1, "a and b", 2},
-                                                    {0, 0, "a and", 0},
-                                                    {0, 0, "0", 0},
-                                                    {0, 0, "a", 1}});
+                                                    {0, 1, "a", {}, 1},
+                                                    {0, 1, "a and b", {}, 2},
+                                                    {0, 0, "a and", {}, 0},
+                                                    {0, 0, "0", {}, 0},
+                                                    {0, 0, "a", {}, 1}});
     input_finder finder(model);
     EXPECT_TRUE(finder.inputs(1).found);
     EXPECT_EQ(finder.inputs(2).reason,

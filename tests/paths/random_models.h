@@ -3,6 +3,7 @@
 
 #include "model/vorn_norm.h"
 #include "paths/analysed_model.h"
+#include "tests/support/model_builder.h"
 
 #include <list>
 #include <random>
@@ -10,38 +11,20 @@
 
 namespace paths_test {
 
-struct transition_row {
-    int source;
-    int target;
-    String receptivity;
-    int priority = 0;
-    std::list<int> actions = {};
-};
+using test_support::transition_row;
 
 /// A basic automaton over the inputs a and b (and the pre "pa"), with the actions
 /// "x" and "yy"; `transitions` must hold one initial transition.
 inline vorn_tpen_fichier make_model(const std::vector<std::list<int>>& state_actions,
                                     const std::vector<transition_row>& transitions) {
-    String name = "m";
-    std::list<String> actions{"x", "yy"};
-    std::list<vorn_declaration_variables> inputs{{String("bool"), String("a")},
-                                                 {String("bool"), String("b")}};
-    std::list<vorn_declaration_pres> pres{{String("pa"), String("a"), String("0")}};
-    vorn_tpen_fichier model(&name, 0, nullptr, &inputs, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, &pres, &actions);
-    std::list<vorn_tpen_etat> etats;
-    int k = 0;
-    for (const std::list<int>& a : state_actions) {
-        String state_name = "s" + std::to_string(k++);
-        etats.emplace_back(1, &state_name, 0.0, 0.0, vorn_run_instance(), &a);
-    }
-    model.parse_etats(etats);
-    std::list<vorn_tpen_transition> list;
-    for (const transition_row& t : transitions)
-        list.emplace_back(t.source, t.target, 0, 0.0, 0.0, t.priority, t.receptivity, t.actions);
-    model.parse_transitions(list);
-    model.raj_pre_post_transitions();
-    return model;
+    test_support::model_tables tables;
+    tables.declared.inputs = test_support::bools({"a", "b"});
+    tables.declared.pres = {{String("pa"), String("a"), String("0")}};
+    tables.actions = {"x", "yy"};
+    for (const std::list<int>& a : state_actions)
+        tables.states.push_back({"s" + std::to_string(tables.states.size()), a});
+    tables.transitions = transitions;
+    return test_support::loaded_model(tables);
 }
 
 /// A random model of 1 to max_states states; some transitions have no target,
@@ -65,8 +48,8 @@ inline vorn_tpen_fichier random_model(std::mt19937& rng, int max_states = 5) {
             transitions.push_back({-1, pick(states), "1"});
             continue;
         }
-        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states), receptivities[pick(12)],
-                         pick(4) - 1};
+        transition_row t{pick(states), pick(10) == 0 ? -1 : pick(states), receptivities[pick(12)]};
+        t.priority = pick(4) - 1;
         for (int j = pick(3); j > 0; --j)
             t.actions.push_back(pick(2));
         transitions.push_back(t);

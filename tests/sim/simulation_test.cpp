@@ -6,6 +6,7 @@
 #include "model/receptivity.h"
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
+#include "tests/support/model_builder.h"
 #include "util/diagnostics.h"
 
 #include <climits>
@@ -16,13 +17,7 @@
 
 namespace {
 
-struct transition_row {
-    int source;
-    int target;
-    String receptivity;
-    int priority = 0;
-    std::list<int> actions = {};
-};
+using test_support::transition_row;
 
 struct declarations {
     std::vector<String> inputs = {"a", "b"};
@@ -32,40 +27,25 @@ struct declarations {
 };
 
 // States "S0", "S1", ... (state i emits the actions of `state_actions[i]`);
-// actions "x0", "x1", "x2".
+// actions "x0", "x1", "x2"; each pre is the previous value of a.
 vorn_tpen_fichier make_model(const std::vector<transition_row>& rows, int states = 3,
                              const declarations& names = {},
                              const std::vector<std::list<int>>& state_actions = {}) {
-    auto variables = [](const std::vector<String>& list) {
-        std::list<vorn_declaration_variables> out;
-        for (const String& name : list)
-            out.emplace_back(String("bool"), name);
-        return out;
-    };
-    const auto inputs = variables(names.inputs), locals = variables(names.locals),
-               outputs = variables(names.outputs);
-    std::list<vorn_declaration_pres> pres;
+    test_support::model_tables tables;
+    tables.declared.inputs = test_support::bools(names.inputs);
+    tables.declared.locals = test_support::bools(names.locals);
+    tables.declared.outputs = test_support::bools(names.outputs);
     for (const String& name : names.pres)
-        pres.emplace_back(name, String("a"), String("---"));
-    const std::list<String> actions{"x0", "x1", "x2"};
-    const String module = "m";
-    vorn_tpen_fichier model(&module, 0, nullptr, &inputs, nullptr, &outputs, &locals, nullptr,
-                            nullptr, nullptr, nullptr, &pres, &actions);
-    std::list<vorn_tpen_etat> etats;
+        tables.declared.pres.emplace_back(name, String("a"), String("---"));
+    tables.actions = {"x0", "x1", "x2"};
     for (int s = 0; s < states; ++s) {
-        const String name = "S" + std::to_string(s);
         std::list<int> acts;
         if (static_cast<std::size_t>(s) < state_actions.size())
             acts = state_actions[static_cast<std::size_t>(s)];
-        etats.emplace_back(1, &name, 0.0, 0.0, vorn_run_instance(), &acts);
+        tables.states.push_back({"S" + std::to_string(s), acts});
     }
-    model.parse_etats(etats);
-    std::list<vorn_tpen_transition> list;
-    for (const transition_row& t : rows)
-        list.emplace_back(t.source, t.target, 0, 0.0, 0.0, t.priority, t.receptivity, t.actions);
-    model.parse_transitions(list);
-    model.raj_pre_post_transitions();
-    return model;
+    tables.transitions = rows;
+    return test_support::loaded_model(tables);
 }
 
 // Values of a and b (inputs 0 and 1).
@@ -84,7 +64,7 @@ TEST(Simulator, ModelsThatCannotBeSimulated) {
         {"initial without target", {{-1, -1, "1"}, {0, 1, "a"}}, "the initial transition has no target state"},
         {"target out of range", {{-1, 0, "1"}, {0, 3, "a"}}, "transition 1 names a state that does not exist"},
         {"source out of range", {{-1, 0, "1"}, {-2, 1, "a"}}, "transition 1 names a state that does not exist"},
-        {"action out of range", {{-1, 0, "1"}, {0, 1, "a", 0, {3}}}, "transition 1 names an action that does not exist"},
+        {"action out of range", {{-1, 0, "1"}, {0, 1, "a", {3}}}, "transition 1 names an action that does not exist"},
     };
     for (const row& r : rows) {
         const vorn_tpen_fichier model = make_model(r.transitions);
@@ -120,18 +100,18 @@ TEST(Simulator, StrongestEnabledPriorityFires) {
         int fired;                            // index in `outgoing`, -1 none
         std::vector<int> strongest;           // indices in `outgoing`
     } rows[] = {
-        {"smaller number first", {{0, 1, "a", 2}, {0, 1, "a", 1}}, ab(1, 0), 1, {1}},
-        {"a weaker one is enabled alone", {{0, 1, "a", 2}, {0, 1, "b", 1}}, ab(1, 0), 0, {0}},
-        {"-1 after a written priority", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(1, 0), 1, {1}},
-        {"-1 when nothing stronger holds", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(0, 0), 0, {0}},
-        {"negative priorities other than -1 take no precedence", {{0, 1, "a", -1}, {0, 1, "a", -2}}, ab(1, 0), 0, {0, 1}},
-        {"below -1 beside 1 and -1", {{0, 1, "a", -2}, {0, 1, "a", 1}, {0, 1, "a", -1}}, ab(1, 0), 0, {0, 1}},
-        {"-1 stays after the largest int", {{0, 1, "a", -1}, {0, 1, "a", INT_MAX}, {0, 1, "a", 4}}, ab(1, 0), 2, {2}},
-        {"equal priorities: table order", {{0, 1, "a", 0}, {0, 1, "b", 0}}, ab(1, 1), 0, {0, 1}},
-        {"two -1: table order", {{0, 1, "a", -1}, {0, 1, "b", -1}, {0, 1, "not a", 3}}, ab(1, 1), 0, {0, 1}},
-        {"written prefix does not reorder", {{0, 1, "<5> a", 0}, {0, 1, "<1> a", 1}}, ab(1, 0), 0, {0}},
-        {"none enabled", {{0, 1, "a and b", 0}, {0, 1, "not a", 0}}, ab(1, 0), -1, {}},
-        {"missing values are false", {{0, 1, "not a and not b", 0}}, {}, 0, {0}},
+        {"smaller number first", {{0, 1, "a", {}, 2}, {0, 1, "a", {}, 1}}, ab(1, 0), 1, {1}},
+        {"a weaker one is enabled alone", {{0, 1, "a", {}, 2}, {0, 1, "b", {}, 1}}, ab(1, 0), 0, {0}},
+        {"-1 after a written priority", {{0, 1, "1", {}, -1}, {0, 1, "a", {}, 5}}, ab(1, 0), 1, {1}},
+        {"-1 when nothing stronger holds", {{0, 1, "1", {}, -1}, {0, 1, "a", {}, 5}}, ab(0, 0), 0, {0}},
+        {"negative priorities other than -1 take no precedence", {{0, 1, "a", {}, -1}, {0, 1, "a", {}, -2}}, ab(1, 0), 0, {0, 1}},
+        {"below -1 beside 1 and -1", {{0, 1, "a", {}, -2}, {0, 1, "a", {}, 1}, {0, 1, "a", {}, -1}}, ab(1, 0), 0, {0, 1}},
+        {"-1 stays after the largest int", {{0, 1, "a", {}, -1}, {0, 1, "a", {}, INT_MAX}, {0, 1, "a", {}, 4}}, ab(1, 0), 2, {2}},
+        {"equal priorities: table order", {{0, 1, "a", {}, 0}, {0, 1, "b", {}, 0}}, ab(1, 1), 0, {0, 1}},
+        {"two -1: table order", {{0, 1, "a", {}, -1}, {0, 1, "b", {}, -1}, {0, 1, "not a", {}, 3}}, ab(1, 1), 0, {0, 1}},
+        {"written prefix does not reorder", {{0, 1, "<5> a", {}, 0}, {0, 1, "<1> a", {}, 1}}, ab(1, 0), 0, {0}},
+        {"none enabled", {{0, 1, "a and b", {}, 0}, {0, 1, "not a", {}, 0}}, ab(1, 0), -1, {}},
+        {"missing values are false", {{0, 1, "not a and not b", {}, 0}}, {}, 0, {0}},
     };
     for (const row& r : rows) {
         std::vector<transition_row> transitions{{-1, 0, "1"}};
@@ -167,9 +147,9 @@ TEST(Simulator, OnlyTheCurrentStatesTransitionsCount) {
 }
 
 TEST(Simulator, ActionsOfTheTransitionThenOfTheStateEntered) {
-    const vorn_tpen_fichier model = make_model(
-        {{-1, 0, "1"}, {0, 1, "a", 0, {2, 0}}, {0, -1, "b", 0, {1}}, {1, 1, "a"}}, 2, {},
-        {{1}, {0, 2}});
+    const vorn_tpen_fichier model =
+        make_model({{-1, 0, "1"}, {0, 1, "a", {2, 0}}, {0, -1, "b", {1}}, {1, 1, "a"}}, 2, {},
+                   {{1}, {0, 2}});
     const vorn_simulator simulator(model);
     ASSERT_EQ(simulator.error(), "");
     // Repeats kept: x0 is both the transition's and the entered state's.
@@ -192,7 +172,7 @@ TEST(Simulator, InputsLocalsAndPresAreTheVariables) {
     names.outputs = {"bell"};
     const vorn_tpen_fichier model = make_model({{-1, 0, "1"},
                                                 {0, 1, "busy and not stop"},
-                                                {0, 2, "pgo", 1},
+                                                {0, 2, "pgo", {}, 1},
                                                 {1, 0, "bell"},
                                                 {1, 2, "not bell and unknown_name"}},
                                                3, names);
@@ -219,7 +199,7 @@ TEST(Simulator, UnparsableReceptivitiesAreNeverEnabled) {
                                                 {0, 1, "a/b"},
                                                 {0, 1, "(a"},
                                                 {0, 1, "<0> a"},
-                                                {0, 2, "1", 9}});
+                                                {0, 2, "1", {}, 9}});
     const vorn_simulator simulator(model);
     ASSERT_EQ(simulator.error(), "");
     EXPECT_EQ(simulator.unparsable(), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -249,9 +229,11 @@ TEST(Simulator, FiresExactlyWhereTheFiringConditionHolds) {
     for (int round = 0; round < 400; ++round) {
         std::vector<transition_row> transitions{{-1, 0, "1"}};
         const int n = 1 + static_cast<int>(random() % 5);
-        for (int i = 0; i < n; ++i)
-            transitions.push_back({0, 1, receptivities[random() % std::size(receptivities)],
-                                   priorities[random() % std::size(priorities)]});
+        for (int i = 0; i < n; ++i) {
+            transition_row t{0, 1, receptivities[random() % std::size(receptivities)]};
+            t.priority = priorities[random() % std::size(priorities)];
+            transitions.push_back(t);
+        }
         std::ostringstream quiet;
         diagnostics_redirect redirect(quiet);
         const vorn_tpen_fichier model = make_model(transitions);

@@ -5,12 +5,24 @@
 # display. MODELS and OUTPUTS become golden.sh's GOLDEN_MODELS and
 # GOLDEN_OUTPUTS; other knobs are set per case with
 # set_property(TEST <test> APPEND PROPERTY ENVIRONMENT ...). An empty argument
-# does not survive a function call: register such a case with add_test.
+# is kept.
+
+# golden_quoted(<variable> <list>): the list's elements, each bracket-quoted,
+# as CMake code: an unquoted list would drop its empty elements, these survive
+# cmake_language(EVAL). For a function that hands its arguments on.
+function(golden_quoted variable list)
+  set(code "")
+  foreach(arg IN LISTS list)
+    string(APPEND code " [==[${arg}]==]")
+  endforeach()
+  set(${variable} "${code}" PARENT_SCOPE)
+endfunction()
+
 function(add_golden_test test data case status)
   cmake_parse_arguments(PARSE_ARGV 4 golden "GUI" "" "MODELS;OUTPUTS;COMMAND")
-  add_test(NAME ${test}
-    COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/golden.sh ${data} ${case} ${status}
-            ${golden_COMMAND})
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/golden.sh)
+  golden_quoted(command "${script};${data};${case};${status};${golden_COMMAND}")
+  cmake_language(EVAL CODE "add_test(NAME [==[${test}]==] COMMAND sh ${command})")
   if(golden_MODELS)
     string(JOIN " " models ${golden_MODELS})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GOLDEN_MODELS=${models}")

@@ -1,22 +1,25 @@
 #pragma once
 // Small in-memory models for the tests, built the two ways models come into
 // being: loaded (tables handed over whole, as the reader does) or edited (states
-// and transitions appended one at a time, as the editor does).
+// and transitions appended one at a time, as the editor does). Every model is
+// named "m".
 
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/vorn_norm.h"
 
 namespace test_support {
 
-/// Declarations of a test model; signals are (type, name) pairs.
+/// Declarations of a test model; signals are (type, name) pairs. Every member has an
+/// initializer, so that designated initializers may name only some.
 struct declarations {
-    std::list<vorn_declaration_variables> inputs, sensors, outputs, locals, variables;
-    std::list<vorn_declaration_progs> progs;
-    std::list<vorn_declaration_constants> constants;
-    std::list<vorn_declaration_pres> pres;
+    std::list<vorn_declaration_variables> inputs{}, sensors{}, outputs{}, locals{}, variables{};
+    std::list<vorn_declaration_progs> progs{};
+    std::list<vorn_declaration_constants> constants{};
+    std::list<vorn_declaration_pres> pres{};
 };
 
 /// Boolean signals of these names.
@@ -28,29 +31,42 @@ inline std::list<vorn_declaration_variables> bools(const std::vector<String>& na
 }
 
 /// A model named "m" of this kind with these declarations and actions, no states.
-inline vorn_tpen_fichier model_header(int kind, const declarations& d,
-                                      const std::list<String>& actions) {
+inline vorn_tpen_fichier model_header(int kind, const declarations& d = {},
+                                      const std::list<String>& actions = {}) {
     const String name = "m";
     return vorn_tpen_fichier(&name, kind, nullptr, &d.inputs, &d.sensors, &d.outputs, &d.locals,
                              &d.variables, &d.progs, nullptr, &d.constants, &d.pres, &actions);
 }
 
-/// One state: its name (empty: none), its actions, the program it runs and its diameter
-/// before the derived structure is computed.
+/// One state: its name (empty: none), its actions, the program it runs, its diameter
+/// before the derived structure is computed and its type (1 normal, 2 final).
 struct state_row {
     String name;
-    std::list<int> actions;
+    std::list<int> actions = {};
     int run = -1;
     double diameter = 1.0;
+    int type = 1;
 };
 
-/// One transition of type 0 and priority 0.
+/// A final state.
+inline state_row final_state(const String& name, const std::list<int>& actions = {}) {
+    return {name, actions, -1, 1.0, 2};
+}
+
+/// One transition (source -1: an initial transition), its label at (0, 0).
 struct transition_row {
     int source;
     int target;
     String receptivity;
-    std::list<int> actions;
+    std::list<int> actions = {};
+    int priority = 0;
+    int type = 0;
 };
+
+/// The initial transition into `state`.
+inline transition_row initial(int state) {
+    return {-1, state, "1", {}};
+}
 
 /// A model's kind and tables.
 struct model_tables {
@@ -61,24 +77,32 @@ struct model_tables {
     std::vector<transition_row> transitions;
 };
 
-/// The model as the reader builds it: header tables first, states and transitions handed
-/// over whole, then the derived structure computed in the reader's order.
-inline vorn_tpen_fichier loaded_model(const model_tables& tables) {
-    vorn_tpen_fichier model = model_header(tables.kind, tables.declared, tables.actions);
-    std::list<vorn_tpen_etat> etats;
-    for (const state_row& s : tables.states) {
-        etats.emplace_back(1, s.name.empty() ? nullptr : &s.name, 0.0, 0.0,
-                           vorn_run_instance(s.run, ""), &s.actions);
-        etats.back().change_mon_diametre(s.diameter);
-    }
+/// Hands states and transitions over whole, as the reader does, then computes the
+/// derived structure in the reader's order.
+inline void load_tables(vorn_tpen_fichier& model, std::list<vorn_tpen_etat> etats,
+                        std::list<vorn_tpen_transition> transitions) {
     model.parse_etats(std::move(etats));
-    std::list<vorn_tpen_transition> transitions;
-    for (const transition_row& t : tables.transitions)
-        transitions.emplace_back(t.source, t.target, 0, 0.0, 0.0, 0, t.receptivity, t.actions);
     model.parse_transitions(std::move(transitions));
     model.normalise_diametre_etats();
     model.update_simple_connexite();
     model.raj_pre_post_transitions();
+}
+
+/// The model as the reader builds it: header tables first, then the states and
+/// transitions (see load_tables).
+inline vorn_tpen_fichier loaded_model(const model_tables& tables) {
+    vorn_tpen_fichier model = model_header(tables.kind, tables.declared, tables.actions);
+    std::list<vorn_tpen_etat> etats;
+    for (const state_row& s : tables.states) {
+        etats.emplace_back(s.type, s.name.empty() ? nullptr : &s.name, 0.0, 0.0,
+                           vorn_run_instance(s.run, ""), &s.actions);
+        etats.back().change_mon_diametre(s.diameter);
+    }
+    std::list<vorn_tpen_transition> transitions;
+    for (const transition_row& t : tables.transitions)
+        transitions.emplace_back(t.source, t.target, t.type, 0.0, 0.0, t.priority, t.receptivity,
+                                 t.actions);
+    load_tables(model, std::move(etats), std::move(transitions));
     return model;
 }
 

@@ -63,7 +63,7 @@ std::string nesting_fault(const std::string& module) {
 vorn_tpen_fichier random_model(std::mt19937& random) {
     const std::list<String> actions = {"a0", "a1"};
     const std::list<vorn_declaration_variables> outputs = {{"pure", "o0"}, {"integer", "o1"}};
-    vorn_tpen_fichier m = empty_model(random() % 2 ? 1 : 3, actions, outputs);
+    vorn_tpen_fichier m = model_header(random() % 2 ? 1 : 3, {.outputs = outputs}, actions);
     const int states = 1 + static_cast<int>(random() % 8);
     for (int s = 0; s < states; ++s) {
         vorn_tpen_etat e = state("s" + std::to_string(s), 0, 0, 1 + static_cast<int>(random() % 2));

@@ -32,7 +32,7 @@ TEST(EsterelTest, ReceptivityExpressions) {
 }
 
 TEST(EsterelTest, PrioritySortIsStableWithNoPriorityLast) {
-    vorn_tpen_fichier m = empty_model(1);
+    vorn_tpen_fichier m = model_header(1);
     m.add_fin_etat(state("s", 0, 0));
     for (int priority : {2, -1, 1, 1, -1, 0})
         m.add_fin_transition(transition(0, 0, 1, "a", priority));
@@ -110,7 +110,7 @@ const char* const step_nine = "        else\n"
                               "    end loop\n";
 
 TEST(EsterelTest, WorkedHandler) {
-    vorn_tpen_fichier m = empty_model(0);
+    vorn_tpen_fichier m = model_header(0);
     m.add_fin_etat(state("idle", 0, 0));
     m.add_fin_etat(state("busy", 0, 0));
     m.add_fin_transition(transition(0, 1, 1, "go"));
@@ -130,7 +130,7 @@ TEST(EsterelTest, WorkedHandler) {
 }
 
 TEST(EsterelTest, FinalStateEmitsItsOutputsThenTheTerminationOfTheGivenModule) {
-    vorn_tpen_fichier m = empty_model(1, {}, {{"pure", "o1"}, {"pure", "o2"}});
+    vorn_tpen_fichier m = model_header(1, {.outputs = {{"pure", "o1"}, {"pure", "o2"}}});
     m.def_nom_module("stored");
     vorn_tpen_etat done = state("done", 0, 0, 2);
     done.add_action(0);
@@ -184,7 +184,7 @@ TEST(EsterelTest, ModulesMatchTheirExpectedFiles) {
 }
 
 TEST(EsterelTest, SingleComponentWithoutInitialTransitionWarnsAndGoesOn) {
-    vorn_tpen_fichier m = empty_model(1);
+    vorn_tpen_fichier m = model_header(1);
     m.add_fin_etat(state("a", 0, 0));
     captured_warnings warnings;
     const std::string module = esterel_of(m, "m");
@@ -196,7 +196,7 @@ TEST(EsterelTest, SingleComponentWithoutInitialTransitionWarnsAndGoesOn) {
 }
 
 TEST(EsterelTest, OutOfRangeIdentifiersSkipTheirPieceWithAMessage) {
-    vorn_tpen_fichier m = empty_model(1, {"act"}, {{"pure", "o"}});
+    vorn_tpen_fichier m = model_header(1, {.outputs = {{"pure", "o"}}}, {"act"});
     const String name = "s";
     vorn_tpen_etat s(1, &name, 0.0, 0.0, vorn_run_instance(5, ""), nullptr);
     s.add_action(0);

@@ -148,7 +148,7 @@ TEST(LightEsterelTest, ProgramsMatchTheirExpectedFiles) {
 }
 
 TEST(LightEsterelTest, SingleAutomatonWithoutInitialTransitionWarns) {
-    vorn_tpen_fichier m = empty_model(2);
+    vorn_tpen_fichier m = model_header(2);
     m.add_fin_etat(state("a", 0, 0));
     captured_warnings warnings;
     EXPECT_EQ(le_of(m, "m"), "module m : \n"

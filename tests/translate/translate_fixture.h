@@ -20,6 +20,7 @@
 #include "model/esterel.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "tests/support/model_builder.h"
 
 namespace translate_test {
 
@@ -111,12 +112,7 @@ inline std::string xfig_of(const vorn_tpen_fichier& m) {
 }
 
 /// An empty model of the kind, ready for states and transitions.
-inline vorn_tpen_fichier empty_model(int kind, const std::list<String>& actions = {},
-                                     const std::list<vorn_declaration_variables>& outputs = {}) {
-    const String name = "m";
-    return vorn_tpen_fichier(&name, kind, nullptr, nullptr, nullptr, &outputs, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, &actions);
-}
+using test_support::model_header;
 
 inline vorn_tpen_etat state(const String& name, double x, double y, int type = 1) {
     return vorn_tpen_etat(type, &name, x, y, vorn_run_instance(), nullptr);

@@ -132,7 +132,7 @@ TEST(XfigTest, ArrowsAndLabels) {
 }
 
 TEST(XfigTest, TextsReadBack) {
-    vorn_tpen_fichier m = empty_model(1, {"a\\b", "caf\xe9"});
+    vorn_tpen_fichier m = model_header(1, {}, {"a\\b", "caf\xe9"});
     vorn_tpen_etat s = state("two\nlines \x01 \x7f", 1, 1);
     s.add_action(0);
     s.add_action(1);
@@ -149,7 +149,7 @@ TEST(XfigTest, TextsReadBack) {
 TEST(XfigTest, ValuesOutsideTheIntRangeAreClamped) {
     const double huge = 1e300;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    vorn_tpen_fichier m = empty_model(1);
+    vorn_tpen_fichier m = model_header(1);
     m.add_fin_etat(state("far", huge, -huge));
     m.add_fin_etat(state("nan", nan, 3e6));
     m.add_fin_transition(vorn_tpen_transition(0, 1, 1, {huge, nan}, -huge, huge));
@@ -163,7 +163,7 @@ TEST(XfigTest, ValuesOutsideTheIntRangeAreClamped) {
 }
 
 TEST(XfigTest, OutOfRangeIdentifiersSkipTheirPieceWithAMessage) {
-    vorn_tpen_fichier m = empty_model(1, {"go"});
+    vorn_tpen_fichier m = model_header(1, {}, {"go"});
     const String name = "s";
     vorn_tpen_etat s(1, &name, 1.0, 1.0, vorn_run_instance(3, ""), nullptr);
     s.add_action(4);
@@ -207,7 +207,7 @@ TEST(XfigTest, Fig2devReadsRandomDrawings) {
         const double scale = scales[round % 5];
         std::uniform_real_distribution<double> coordinate(-scale, scale);
         auto value = [&] { return scale == 0 ? 0.0 : std::round(coordinate(random) * 10) / 10; };
-        vorn_tpen_fichier m = empty_model(1 + round % 3, {"act", "x\\y", "\xe9t\xe9"});
+        vorn_tpen_fichier m = model_header(1 + round % 3, {}, {"act", "x\\y", "\xe9t\xe9"});
         const int states = 1 + static_cast<int>(random() % 6);
         for (int s = 0; s < states; ++s) {
             vorn_tpen_etat e = state("s" + std::to_string(s), value(), value(),

@@ -1,7 +1,7 @@
 #!/bin/sh
 # vorn picture draws each model given as a valid PNG and a valid SVG, saying
 # nothing on standard error but the loader's line.
-# Usage: vorn_pictures.sh VORN MODEL...
+# Usage: pictures.sh VORN MODEL...
 set -u
 vorn="$1"; shift
 work="$(mktemp -d)"

@@ -30,7 +30,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "examples", "vending"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "examples", "vending"))
 from vending_machine import VendingMachine  # noqa: E402
 
 mode = sys.argv[1]

@@ -23,7 +23,7 @@ del sys.argv[1:4]
 PY = sys.executable
 VENDING = "vending.vorn"  # copied into each test's folder, where its trace file goes
 PY_ADAPTER = [PY, os.path.join(ROOT, "examples", "vending", "vending_adapter.py")]
-FAKE = [PY, os.path.join(ROOT, "tests", "runner", "fake_adapter.py")]
+FAKE = [PY, os.path.join(ROOT, "tests", "vorn", "run", "fake_adapter.py")]
 FAULTS = ["wrong-action", "missed-transition", "wrong-priority", "stuck-state"]
 ADAPTERS = {"python": PY_ADAPTER, "cpp": [CPP_ADAPTER]}
 
@@ -335,9 +335,9 @@ class FaultTest(RunTest):
 
 class Latin1Test(RunTest):
     def test_latin1_names_travel_as_utf8(self):
-        model = shutil.copy(os.path.join(ROOT, "tests", "runner", "data", "latin1.vorn"),
+        model = shutil.copy(os.path.join(ROOT, "tests", "vorn", "run", "data", "latin1.vorn"),
                             self.dir.name)
-        adapter = os.path.join(ROOT, "tests", "runner", "data", "latin1_adapter.py")
+        adapter = os.path.join(ROOT, "tests", "vorn", "run", "data", "latin1_adapter.py")
         results, junit = self.path("r.jsonl"), self.path("j.xml")
         done = self.vorn(model, "--json", results, "--junit", junit, adapter=[PY, adapter])
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
