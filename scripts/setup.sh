@@ -22,6 +22,8 @@ libcli11-dev
 libgmp-dev
 nlohmann-json3-dev
 fig2dev
+libgraphviz-dev
+graphviz
 "
 
 TEST_PACKAGES="
@@ -44,6 +46,10 @@ ghdl
 yosys
 berkeley-abc
 python3-jsonschema
+pngcheck
+chromium
+chromium-driver
+python3-selenium
 "
 
 packages="$BUILD_PACKAGES"

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_simulate_commands(app);
     vorn_cli::add_paths_commands(app);
     vorn_cli::add_check_commands(app);
+    vorn_cli::add_dot_commands(app);
 
     try {
         app.parse(argc, argv);

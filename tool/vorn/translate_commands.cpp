@@ -22,6 +22,7 @@
 #include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "tool/vorn/picture_output.h"
 
 extern char** environ;
 
@@ -354,12 +355,21 @@ void add_translate_commands(CLI::App& app) {
 
     auto model = std::make_shared<std::string>();
     auto output = std::make_shared<std::string>();
+    auto layout = std::make_shared<std::string>("graphviz");
     CLI::App* picture = add_command(
         app, "picture",
-        "Draw a model as a PNG, SVG or PDF picture (through its XFig drawing and fig2dev).\n"
-        "States all at (0, 0) are laid out on a circle or a grid first.\n"
+        "Draw a model as a PNG, SVG or PDF picture. --layout graphviz (the default) lays it "
+        "out with Graphviz; --layout model keeps the model's own positions and draws its XFig "
+        "drawing through fig2dev (states all at (0, 0) are put on a circle or a grid first).\n"
         "Example: vorn picture lift.vorn lift.png",
-        [model, output] { return draw(*model, *output); });
+        [model, output, layout] {
+            if (*layout == "model")
+                return draw(*model, *output);
+            const std::unique_ptr<vorn_tpen_fichier> loaded = load_model(*model);
+            return loaded ? write_picture(*loaded, nullptr, *output) : failure;
+        });
+    picture->add_option("--layout", *layout, "graphviz (default) or model")
+        ->check(CLI::IsMember({"graphviz", "model"}));
     picture->add_option("model", *model, "the model file (.vorn)")->required();
     picture
         ->add_option("output", *output,
