@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "bdd/detail/token_cursor.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -26,6 +27,7 @@ void expressions_checker::add_operator(const String& op, int arity) {
 
 void expressions_checker::add_variable(const String& name) {
     variables_.push_back(name);
+    variable_set_.insert(name);
 }
 
 void expressions_checker::add_factor(const String& open, const String& close) {
@@ -46,44 +48,52 @@ int expressions_checker::operator_index(const String& token) const {
     return it == operators_.end() ? -1 : static_cast<int>(it - operators_.begin());
 }
 
-String expressions_checker::next_token(const String& text, String& rest) const {
-    String token = next_Stringtoken(text, ' ', rest);
+bdd_detail::token_span expressions_checker::next_token(const String& text, std::size_t from) const {
+    bdd_detail::token_span t = bdd_detail::next_token_span(text, from);
     // The word tokenizer cuts symbol runs into single characters, which would split
     // operators such as ">=" in two; a configured operator longer than the cut token
     // wins, so names that merely begin like an operator ("andy") stay whole.
-    size_t start = text.find_first_not_of(' ');
+    const std::size_t start = text.find_first_not_of(' ', from);
     if (start == String::npos)
-        return token;
+        return t;
     const String* longest = nullptr;
     for (const String& op : operators_)
-        if (op.size() > token.size() && (!longest || op.size() > longest->size()) &&
+        if (op.size() > t.length && (!longest || op.size() > longest->size()) &&
             text.compare(start, op.size(), op) == 0)
             longest = &op;
     if (!longest)
-        return token;
-    rest = text.substr(start + longest->size());
-    return *longest;
+        return t;
+    t.begin = start;
+    t.length = longest->size();
+    t.rest = start + longest->size();
+    return t;
 }
 
 String expressions_checker::rec_check(const String& text, int* depth, int* failed, int* position) {
+    return text.substr(scan_level(text, 0, depth, failed, position));
+}
+
+std::size_t expressions_checker::scan_level(const String& text, std::size_t from, int* depth,
+                                            int* failed, int* position) {
     // The levels opened by brackets are counted rather than recursed into, so deep
     // nesting cannot exhaust the call stack; the trace keeps the nested shape: an
     // opener's " state=" line follows the lines of the level it opened.
     std::ostream& trace = diagnostics();
-    String rest = text;
+    std::size_t rest = from;
+    String token;
     long inner_levels = 0;
     int state = expect_operand;
     for (;;) {
-        String remaining;
-        String token = next_token(rest, remaining);
-        rest = remaining;
+        const bdd_detail::token_span t = next_token(text, rest);
+        token.assign(text, t.begin, t.length);
+        rest = t.rest;
         trace << "tok=" << token;
         int next;
         if (state == expect_operand) {
             int op = operator_index(token);
             if (ends_text(token))
                 next = failure;
-            else if (listed(variables_, token))
+            else if (variable_set_.count(token) != 0)
                 next = expect_operator;
             else if (op >= 0)
                 next = arities_[op] == 1 ? expect_operand : failure;
@@ -131,8 +141,8 @@ int expressions_checker::check(const String& text) {
     int position = 1;
     int depth = 0;
     int failed = 0;
-    String rest = rec_check(text, &depth, &failed, &position);
-    if (rest.empty() && failed == 0 && depth == 0)
+    const std::size_t rest = scan_level(text, 0, &depth, &failed, &position);
+    if (rest >= text.size() && failed == 0 && depth == 0)
         return 0;
     return position;
 }

@@ -1,7 +1,11 @@
 #pragma once
 /// Syntax checker for infix expressions over a vocabulary configured at run time.
 
+#include <cstddef>
+#include <unordered_set>
 #include <vector>
+
+#include "bdd/detail/token_cursor.h"
 
 #include "util/Stringpp.h"
 
@@ -32,7 +36,11 @@ class expressions_checker {
     String rec_check(const String& text, int* depth, int* failed, int* position);
 
   private:
-    String next_token(const String& text, String& rest) const;
+    /// The level scan of `rec_check` from a place in the text; returns the place
+    /// after the last token examined.
+    std::size_t scan_level(const String& text, std::size_t from, int* depth, int* failed,
+                           int* position);
+    bdd_detail::token_span next_token(const String& text, std::size_t from) const;
     /// Index of the operator, -1 when the token is none.
     int operator_index(const String& token) const;
     static bool listed(const std::vector<String>& list, const String& token);
@@ -43,6 +51,8 @@ class expressions_checker {
     std::vector<String> openers_;
     std::vector<String> closers_;
     std::vector<String> variables_;
+    // The same names, looked up once per token whatever their number.
+    std::unordered_set<String> variable_set_;
 };
 
 /// Type code of a text for the checker's callers: always 2.

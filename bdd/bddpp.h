@@ -21,6 +21,7 @@
 #include <set>
 #include <vector>
 
+#include "bdd/detail/node_store.h"
 #include "util/Stringpp.h"
 
 class bddpp_manager;
@@ -29,11 +30,11 @@ class bdd;
 /// One decision node. Owned by its manager: operations hand out pointers that
 /// stay valid until `Bdd_gc` frees the node (refs 0) or the manager dies.
 ///
-/// The manager's nodes sit in its node store, 32 bytes each, their children
-/// named by store slot. A node made with a public constructor is a separate
-/// object whose fields live in a slot of its manager's store (or in the
-/// object itself without a manager); the accessors hide the difference.
-class bdd_node {
+/// The manager's nodes sit in its node store. A node made with a public
+/// constructor is a separate object whose fields live in a slot of its
+/// manager's store (or in the object itself without a manager); the
+/// accessors hide the difference.
+class bdd_node : private bdd_detail::node_fields {
   public:
     /// A node of no manager: id -3, signature -3, no children.
     bdd_node();
@@ -94,21 +95,7 @@ class bdd_node {
     /// A slot of a manager's store, filled in by the manager.
     explicit bdd_node(store_tag) {}
 
-    // In a store slot: the children as edges (slot << 1, bit 0 set on a
-    // complemented else edge; 0 for none), the next slot of the unique-table
-    // chain or of the free list, the variable id, the count, the numbering
-    // walk's number and, in `stamp_`, the global id (48 bits) and the flags.
-    // A node made by a public constructor has `boxed_id` as id and its
-    // `box` in `stamp_`.
-    std::uint32_t then_ = 0;
-    std::uint32_t else_ = 0;
-    std::uint32_t next_ = 0;
-    std::int32_t id_ = -3;
-    std::int32_t refs_ = 0;
-    std::int32_t mark_id_ = 0;
-    std::uint64_t stamp_ = 0;
-
-    box* boxed() const { return reinterpret_cast<box*>(static_cast<std::uintptr_t>(stamp_)); }
+    box* boxed() const;
     /// The slot holding this node's fields (itself, or its box's slot); null
     /// for a node without manager.
     bdd_node* fields() const;
@@ -167,7 +154,7 @@ String Bdd_version();
 /// The manager: variables, order, unique table, terminal and reference counts.
 /// Variables have an id (creation order) and an index (position in the order,
 /// 0 at the top); literal arrays are indexed by variable index.
-class bddpp_manager {
+class bddpp_manager : private bdd_detail::manager_store {
   public:
     /// No variables, capacity 16, an empty node table.
     bddpp_manager();
@@ -514,6 +501,26 @@ class bddpp_manager {
                              const char* pref, const char* suff, int method);
     String Print_sop_to_String(const char* or_sep, const char* and_sep, const char* neg_open,
                                const char* neg_close, const bdd& f, int method);
+    /// Most products the bounded writers print.
+    static constexpr long Sop_print_limit = 1000;
+    /// `Print_sop_to_String`, except that a cover of more than `limit` products
+    /// is cut after the first `limit`, followed by `left_out_open`, the number of
+    /// products left out and " more products left out". The cover is counted on
+    /// the diagram before anything is printed, so a sum too long to be made is
+    /// not made: past some ten thousand products, the products are those of the
+    /// diagram's paths rather than those of `method`.
+    String Print_sop_to_String_bounded(const char* or_sep, const char* and_sep,
+                                       const char* neg_open, const char* neg_close, const bdd& f,
+                                       int method, long limit, const char* left_out_open);
+    /// The same, written to the stream product by product.
+    void Print_sop_bounded(const char* or_sep, const char* and_sep, const char* neg_open,
+                           const char* neg_close, std::ostream& os, const bdd& f, int method,
+                           long limit, const char* left_out_open);
+    /// The number of products of `Bdd_sop(f, method)` when it is at most `limit`,
+    /// otherwise -1. Exact while the cover can be made (at most 32768 products
+    /// for method 0, primes for methods 2 and 3, paths for method 1); past
+    /// that, the diagram's paths are counted instead.
+    long Bdd_sop_size_at_most(const bdd& f, int method, long limit);
     /// "not tick", "tick", or the sum with " or ", " and " and "not ".
     String Print_sop_to_ESTEREL_String(const bdd& f, int method);
     /// "'0'", "'1'", or the sum with ") or (", " and " and "not ", bracketed
@@ -643,7 +650,6 @@ class bddpp_manager {
   private:
     friend class bdd_node;
     friend class bdd;
-    struct cache_entry;
     struct memo;
 
     // An edge: store slot << 1, bit 0 set for a complement.
@@ -657,15 +663,36 @@ class bddpp_manager {
     void add_chunk();
     std::uint32_t allocate_slot();
     void free_slot(std::uint32_t slot);
+    void release_empty_chunks();
+    /// The low 32 bits of a slot's global id, kept beside its chunk.
+    std::uint32_t& gid_low(std::uint32_t slot) const;
+    /// Gives a new slot the next global id.
+    void stamp_gid(std::uint32_t slot);
+    void turn_gid_era(std::uint64_t era, std::uint32_t fresh);
+    long global_id_at(std::uint32_t slot) const;
+    /// Counts: in the slot while they fit, aside otherwise. `give` tells
+    /// whether the slot is left without references.
+    void take(std::uint32_t slot);
+    bool give(std::uint32_t slot);
+    long refs_at(std::uint32_t slot) const;
+    long count_aside(std::uint32_t slot) const;
+    void set_count(std::uint32_t slot, long refs);
+    void take_aside(std::uint32_t slot);
+    bool give_aside(std::uint32_t slot);
+    /// The side record of a special slot (flags and numbering walk's number).
+    std::uint8_t side_flags(std::uint32_t slot) const;
+    bdd_detail::slot_side& make_side(std::uint32_t slot);
+    void trim_side(std::uint32_t slot);
+    void set_side_flag(std::uint32_t slot, std::uint8_t flag, bool on);
+    bool listed(std::uint32_t slot) const;
+    long mark_id_at(std::uint32_t slot) const;
+    void set_mark_id_at(std::uint32_t slot, long mark_id);
     std::uint32_t variable_slot(long id);
     /// The slot of a node of this manager (its box's slot for a node made by hand).
     std::uint32_t slot_of(const bdd_node* n) const;
     /// The node callers see for a slot: the box's owner for a slot behind one.
     bdd_node* node_ptr(std::uint32_t slot) const;
     long global_id_of(std::uint32_t slot) const;
-    void queue(std::uint32_t slot) {
-        candidates_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
-    }
     void adopt(bdd_node* n, long id, int refs, int else_link, bdd_node* then_node,
                bdd_node* else_node);
     void abandon(bdd_node* n);
@@ -679,9 +706,13 @@ class bddpp_manager {
     void table_insert(std::uint32_t slot);
     bool table_erase(std::uint32_t slot);
     void grow_table();
+    void shrink_table();
+    bool table_full() const;
+    void unchain(std::uint32_t slot);
     std::uint32_t find_or_make(std::int32_t id, edge t, edge e);
     edge make_edge(std::int32_t id, edge t, edge e);
-    long level(std::uint32_t slot) const { return index_of_id_[at(slot).id_]; }
+    /// Index of the variable a slot tests.
+    long level(std::uint32_t slot) const;
     edge and_rec(edge f, edge g);
     void cache_resize(std::size_t entries);
     bool is_variable_slot(std::uint32_t slot) const;
@@ -706,30 +737,6 @@ class bddpp_manager {
     std::map<String, long> name_index_;
     long gc_count_ = 0;
     bdd_node* terminal_ = nullptr;
-
-    // The store: chunks of 2^16 slots, each aligned on its size, slot 0 of a
-    // chunk holding the chunk's header; freed slots chained from free_head_.
-    std::vector<bdd_node*> chunks_;
-    std::uint32_t free_head_ = 0;
-    std::uint32_t bump_ = 0;
-    std::uint32_t bump_end_ = 0;
-    // One bit per slot: created or left without references since the last
-    // collection, what `Bdd_gc` examines instead of the whole table.
-    std::vector<std::uint64_t> candidates_;
-    std::vector<std::uint32_t> collect_stack_;
-    // Nodes made by hand, by the slot holding their fields.
-    std::map<std::uint32_t, bdd_node*> boxed_;
-    // Numbers of the numbering walk that do not fit the slot's 32 bits.
-    std::map<std::uint32_t, long> wide_mark_ids_;
-    // The unique table: chain heads by hash (mapped memory, grown in place).
-    std::uint32_t* buckets_ = nullptr;
-    std::size_t bucket_count_ = 0;
-    std::size_t table_count_ = 0;
-    // The computed table: results valid while their epoch is current; the
-    // epoch moves on whenever slots are freed.
-    cache_entry* cache_ = nullptr;
-    std::size_t cache_count_ = 0;
-    std::uint32_t epoch_ = 1;
 };
 
 /// The target node with the same diagram as the source node n, variables kept

@@ -23,11 +23,12 @@ std::size_t cache_slot(edge f, edge g, std::size_t mask) {
 
 void bddpp_manager::cache_resize(std::size_t entries) {
     // Earlier results are dropped rather than moved.
-    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
-    cache_ = static_cast<cache_entry*>(bdd_detail::map_memory(entries * sizeof(cache_entry), 0));
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(bdd_detail::cache_entry));
+    cache_ = static_cast<bdd_detail::cache_entry*>(
+        bdd_detail::map_memory(entries * sizeof(bdd_detail::cache_entry), 0));
     if (!cache_)
         bdd_detail::out_of_nodes("no memory for the computed table");
-    bdd_detail::prefer_large_pages(cache_, entries * sizeof(cache_entry));
+    bdd_detail::prefer_large_pages(cache_, entries * sizeof(bdd_detail::cache_entry));
     cache_count_ = entries;
 }
 
@@ -56,22 +57,27 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         std::swap(f, g);
 
     {
-        const cache_entry& hit = cache_[cache_slot(f, g, cache_count_ - 1)];
+        const bdd_detail::cache_entry& hit = cache_[cache_slot(f, g, cache_count_ - 1)];
         if (hit.f == f && hit.g == g && hit.epoch == epoch_)
             return hit.result;
     }
 
     const bdd_node& fn = at(slot_of_edge(f));
     const bdd_node& gn = at(slot_of_edge(g));
-    const long lf = index_of_id_[fn.id_], lg = index_of_id_[gn.id_];
+    // Neither operand is the terminal: the raw id fields are the ids.
+    const std::int32_t f_var =
+        static_cast<std::int32_t>(fn.word_ & bdd_detail::node_fields::id_field);
+    const std::int32_t g_var =
+        static_cast<std::int32_t>(gn.word_ & bdd_detail::node_fields::id_field);
+    const long lf = index_of_id_[f_var], lg = index_of_id_[g_var];
     edge f1 = f, f0 = f, g1 = g, g0 = g;
     std::int32_t id;
     if (lf <= lg) {
-        id = fn.id_;
+        id = f_var;
         f1 = fn.then_ ^ (f & 1);
         f0 = fn.else_ ^ (f & 1);
     } else {
-        id = gn.id_;
+        id = g_var;
     }
     if (lg <= lf) {
         g1 = gn.then_ ^ (g & 1);
@@ -88,9 +94,10 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
     // A result with an operand's own children is that operand, when the
     // operand is the node the table holds for its key: most conjunctions
     // leave most of the larger operand as it is, and this spares a table
-    // lookup (two waits on memory) each time.
-    const bool f_is_node = lf <= lg && (fn.stamp_ & bdd_detail::listed_flag);
-    const bool g_is_node = lg <= lf && (gn.stamp_ & bdd_detail::listed_flag);
+    // lookup (two waits on memory) each time. A plain slot is in the table;
+    // a special one takes the lookup.
+    const bool f_is_node = lf <= lg && !fn.special();
+    const bool g_is_node = lg <= lf && !gn.special();
     const edge t = and_rec(f1, g1);
     const edge e = and_rec(f0, g0);
     edge r;
@@ -104,7 +111,7 @@ bddpp_manager::edge bddpp_manager::and_rec(edge f, edge g) {
         r = make_edge(id, t, e);
 
     // The table may have been resized while recursing.
-    cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];
+    bdd_detail::cache_entry& store = cache_[cache_slot(f, g, cache_count_ - 1)];
     store.f = f;
     store.g = g;
     store.result = r;

@@ -1,10 +1,13 @@
-// Prime and essential implicants through the ternary tree of a function, and
-// the list form of a cube's literals.
+// Prime and essential implicants (the ternary tree of a function and its
+// walk on the diagram), and the list form of a cube's literals.
 
+#include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "bdd/bddpp.h"
 #include "bdd/detail/fatal.h"
+#include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
 
 Tdd::Tdd(bddpp_manager* manager, bdd f) : manager_(manager) {
@@ -71,24 +74,43 @@ void bddpp_manager::Bdd_prime_implicants(const bdd& f, std::list<bdd>& primes) {
         primes.push_back(f);
         return;
     }
-    Tdd tree(this, f);
-    tree.Bdd_prime_implicants(primes);
+    // The tree's own walk costs as much as its leaves, exponentially more than
+    // the primes for a disjunction or a parity; the diagram gives the same primes
+    // in the same order.
+    std::vector<bdd_detail::literal_cube> cubes;
+    bdd_detail::prime_implicants(*this, f, SIZE_MAX, cubes);
+    for (const bdd_detail::literal_cube& c : cubes)
+        primes.push_back(bdd_detail::cube_of(*this, c));
 }
 
 void bddpp_manager::Bdd_essential_implicants(const bdd& f, std::list<bdd>& essential,
                                              std::list<bdd>& other) {
     std::list<bdd> primes;
     Bdd_prime_implicants(f, primes);
+    bdd_detail::split_essential(*this, f, primes, essential, other);
+}
+
+namespace bdd_detail {
+
+void split_essential(bddpp_manager& m, const bdd& f, const std::list<bdd>& primes,
+                     std::list<bdd>& essential, std::list<bdd>& other) {
     essential.clear();
     other.clear();
-    for (auto p = primes.begin(); p != primes.end(); ++p) {
-        bdd rest = Bdd_zero();
-        for (auto q = primes.begin(); q != primes.end(); ++q)
-            if (q != p)
-                rest = Bdd_or(rest, *q);
-        (Bdd_equiv(rest, f) ? other : essential).push_back(*p);
+    // The disjunction of the others is what comes before (grown as we go) or
+    // after (summed once from the end): linear in the number of primes.
+    const std::vector<bdd> list(primes.begin(), primes.end());
+    std::vector<bdd> after(list.size() + 1, m.Bdd_zero());
+    for (std::size_t k = list.size(); k-- > 0;)
+        after[k] = m.Bdd_or(list[k], after[k + 1]);
+    bdd before = m.Bdd_zero();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        // Diagrams are canonical: equal functions are equal handles.
+        (m.Bdd_or(before, after[k + 1]) == f ? other : essential).push_back(list[k]);
+        before = m.Bdd_or(before, list[k]);
     }
 }
+
+} // namespace bdd_detail
 
 void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, std::list<long>& positive,
                                          std::list<long>& negative) {

@@ -17,9 +17,20 @@ using bdd_detail::edge;
 namespace {
 
 constexpr std::size_t initial_buckets = std::size_t{1} << 12;
+// Chains of the unique table grow to this length on average before the
+// heads double: a head costs as much as a quarter of a node. Past a million
+// heads (4 MiB), chains grow longer: the walk's shortcut spares most
+// lookups, and the heads would otherwise cost more than the computed table.
+constexpr std::size_t small_table_load = 2;
+constexpr std::size_t large_table_load = 8;
+constexpr std::size_t large_table = std::size_t{1} << 20;
 // The computed table follows the unique table up to this many entries
-// (16 MiB): past that, more entries cost more memory than they save work.
-constexpr std::size_t max_cache_entries = std::size_t{1} << 20;
+// (8 MiB): past that, more entries cost more memory than they save work.
+constexpr std::size_t max_cache_entries = std::size_t{1} << 18;
+// Past four million nodes the computed table halves: each node then costs
+// more memory than the results it would keep save in work.
+constexpr std::size_t many_nodes = std::size_t{4} << 20;
+constexpr std::size_t lean_cache_entries = max_cache_entries / 2;
 
 // Key order of the table: variable id, then node's global id, else node's
 // global id, else link.
@@ -69,6 +80,11 @@ void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes) {
     return q == MAP_FAILED ? nullptr : q;
 }
 
+void discard_memory(void* p, std::size_t bytes) {
+    if (p)
+        madvise(p, bytes, MADV_DONTNEED);
+}
+
 void unmap_memory(void* p, std::size_t bytes) {
     if (p)
         munmap(p, bytes);
@@ -97,9 +113,13 @@ bddpp_manager::bddpp_manager() {
     cache_resize(initial_buckets);
     const std::uint32_t slot = allocate_slot();
     bdd_node& one = at(slot);
-    one.id_ = -1;
-    one.refs_ = 1;
-    one.stamp_ = 1;
+    one.set_vid(-1);
+    // The terminal's count changes with most nodes made or freed: it lives
+    // in the manager, and the terminal is never in the table.
+    one.word_ |= bdd_detail::node_fields::refs_field << bdd_detail::node_fields::refs_shift;
+    terminal_refs_ = 1;
+    make_side(slot).flags = bdd_detail::out_of_table;
+    gid_low(slot) = 1;
     terminal_ = &one;
 }
 
@@ -110,31 +130,43 @@ bddpp_manager::~bddpp_manager() {
     // others are left to their owners, without a manager from now on.
     while (!boxed_.empty()) {
         const std::uint32_t slot = boxed_.begin()->first;
-        dispose_boxed(slot, (at(slot).stamp_ &
-                             (bdd_detail::listed_flag | bdd_detail::displaced_flag)) != 0);
+        dispose_boxed(slot, listed(slot) || (side_flags(slot) & bdd_detail::displaced));
     }
     for (bdd_node* chunk : chunks_)
-        bdd_detail::unmap_memory(chunk, bdd_detail::chunk_bytes);
+        bdd_detail::unmap_memory(chunk, bdd_detail::chunk_bytes + bdd_detail::chunk_gid_bytes);
     bdd_detail::unmap_memory(buckets_, bucket_count_ * sizeof(std::uint32_t));
-    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(cache_entry));
+    bdd_detail::unmap_memory(cache_, cache_count_ * sizeof(bdd_detail::cache_entry));
 }
 
 // ---- Node store ----
 
 void bddpp_manager::add_chunk() {
-    if (chunks_.size() >= bdd_detail::max_chunks)
-        bdd_detail::out_of_nodes("more than 2^31 nodes");
-    void* p = bdd_detail::map_memory(bdd_detail::chunk_bytes, bdd_detail::chunk_bytes);
-    if (!p)
-        bdd_detail::out_of_nodes("no memory for more nodes");
-    if (!chunks_.empty())
-        bdd_detail::prefer_large_pages(p, bdd_detail::chunk_bytes);
-    const auto first = static_cast<std::uint32_t>(chunks_.size() << bdd_detail::chunk_shift);
-    new (p) bdd_detail::chunk_header{this, first};
-    chunks_.push_back(static_cast<bdd_node*>(p));
+    std::uint32_t first;
+    if (!spare_chunks_.empty()) {
+        // The lowest spare first, so that the store stays compact.
+        auto lowest = std::min_element(spare_chunks_.begin(), spare_chunks_.end());
+        const std::uint32_t c = *lowest;
+        spare_chunks_.erase(lowest);
+        first = c << bdd_detail::chunk_shift;
+        new (chunks_[c]) bdd_detail::chunk_header{this, first};
+    } else {
+        if (chunks_.size() >= bdd_detail::max_chunks)
+            bdd_detail::out_of_nodes("more than 2^31 nodes");
+        void* p = bdd_detail::map_memory(bdd_detail::chunk_bytes + bdd_detail::chunk_gid_bytes,
+                                         bdd_detail::chunk_bytes);
+        if (!p)
+            bdd_detail::out_of_nodes("no memory for more nodes");
+        if (!chunks_.empty())
+            bdd_detail::prefer_large_pages(p, bdd_detail::chunk_bytes);
+        first = static_cast<std::uint32_t>(chunks_.size() << bdd_detail::chunk_shift);
+        new (p) bdd_detail::chunk_header{this, first};
+        chunks_.push_back(static_cast<bdd_node*>(p));
+        live_.push_back(0);
+        candidates_.resize(candidates_.size() + bdd_detail::chunk_slots / 64, 0);
+        marks_.resize(marks_.size() + bdd_detail::chunk_slots / 64, 0);
+    }
     bump_ = first + 1;
     bump_end_ = first + bdd_detail::chunk_slots;
-    candidates_.resize(candidates_.size() + bdd_detail::chunk_slots / 64, 0);
 }
 
 std::uint32_t bddpp_manager::allocate_slot() {
@@ -149,25 +181,204 @@ std::uint32_t bddpp_manager::allocate_slot() {
             add_chunk();
         slot = bump_++;
     }
+    ++live_[slot >> bdd_detail::chunk_shift];
     new (&at(slot)) bdd_node(bdd_node::store_tag{});
     return slot;
 }
 
 void bddpp_manager::free_slot(std::uint32_t slot) {
     bdd_node& n = at(slot);
-    if (n.mark_id_ == bdd_detail::wide_mark_id)
-        wide_mark_ids_.erase(slot);
+    if (n.refs_bits() == bdd_detail::node_fields::refs_field)
+        counts_.erase(slot);
+    if (n.special()) {
+        if (const bdd_detail::slot_side* side = sides_.find(slot);
+            side && side->mark_id == bdd_detail::slot_side::wide_mark)
+            wide_mark_ids_.erase(slot);
+        sides_.erase(slot);
+    }
+    if (!aged_gids_.empty())
+        aged_gids_.erase(slot);
+    set_marked(slot, false);
     n.then_ = n.else_ = 0;
-    n.id_ = -3;
-    n.refs_ = 0;
-    n.mark_id_ = 0;
-    n.stamp_ = 0;
+    n.word_ = bdd_detail::node_fields{}.word_;
     n.next_ = free_head_;
     free_head_ = slot;
+    --live_[slot >> bdd_detail::chunk_shift];
+}
+
+void bddpp_manager::release_empty_chunks() {
+    // A chunk without a live slot goes back to the system whole; its slots
+    // leave the free list, and it is the first taken when the store grows.
+    // One empty chunk stays, so that a store that shrinks and grows by a
+    // little at each collection does not ask the system for pages each time.
+    std::vector<bool> spare(chunks_.size(), false);
+    bool released = false;
+    for (std::uint32_t c : spare_chunks_)
+        spare[c] = true;
+    bool kept = false;
+    for (std::uint32_t c = 0; c < chunks_.size(); ++c) {
+        if (live_[c] != 0 || spare[c])
+            continue;
+        if (!kept) {
+            kept = true;
+            continue;
+        }
+        bdd_detail::discard_memory(chunks_[c],
+                                   bdd_detail::chunk_bytes + bdd_detail::chunk_gid_bytes);
+        spare[c] = true;
+        spare_chunks_.push_back(c);
+        released = true;
+        if ((bump_ >> bdd_detail::chunk_shift) == c && bump_ != bump_end_)
+            bump_ = bump_end_ = 0;
+    }
+    if (!released)
+        return;
+    std::uint32_t* link = &free_head_;
+    while (*link) {
+        const std::uint32_t s = *link;
+        if (spare[s >> bdd_detail::chunk_shift])
+            *link = at(s).next_;
+        else
+            link = &at(s).next_;
+    }
+}
+
+// ---- What a slot keeps aside ----
+
+long bddpp_manager::count_aside(std::uint32_t slot) const {
+    if (slot == bdd_detail::terminal_slot)
+        return terminal_refs_;
+    auto found = counts_.find(slot);
+    return found == counts_.end() ? 0 : found->second;
+}
+
+void bddpp_manager::set_count(std::uint32_t slot, long refs) {
+    if (slot == bdd_detail::terminal_slot) {
+        terminal_refs_ = refs;
+        return;
+    }
+    bdd_node& n = at(slot);
+    constexpr std::uint32_t field = bdd_detail::node_fields::refs_field;
+    constexpr unsigned shift = bdd_detail::node_fields::refs_shift;
+    if (refs >= 0 && refs < static_cast<long>(field)) {
+        if (n.refs_bits() == field)
+            counts_.erase(slot);
+        n.word_ = (n.word_ & ~(field << shift)) | (static_cast<std::uint32_t>(refs) << shift);
+    } else {
+        counts_[slot] = refs;
+        n.word_ |= field << shift;
+    }
+}
+
+void bddpp_manager::take_aside(std::uint32_t slot) {
+    set_count(slot, refs_at(slot) + 1);
+}
+
+bool bddpp_manager::give_aside(std::uint32_t slot) {
+    const long refs = refs_at(slot) - 1;
+    set_count(slot, refs);
+    return refs <= 0;
+}
+
+std::uint8_t bddpp_manager::side_flags(std::uint32_t slot) const {
+    if (!at(slot).special())
+        return 0;
+    const bdd_detail::slot_side* side = sides_.find(slot);
+    return side ? side->flags : 0;
+}
+
+bdd_detail::slot_side& bddpp_manager::make_side(std::uint32_t slot) {
+    at(slot).word_ |= bdd_detail::node_fields::special_bit;
+    return sides_.get(slot);
+}
+
+void bddpp_manager::trim_side(std::uint32_t slot) {
+    const bdd_detail::slot_side* side = sides_.find(slot);
+    if (side && side->flags == 0 && side->mark_id == 0) {
+        sides_.erase(slot);
+        at(slot).word_ &= ~bdd_detail::node_fields::special_bit;
+    }
+}
+
+void bddpp_manager::set_side_flag(std::uint32_t slot, std::uint8_t flag, bool on) {
+    if (!on && !at(slot).special())
+        return;
+    bdd_detail::slot_side& side = make_side(slot);
+    side.flags = static_cast<std::uint8_t>(on ? side.flags | flag : side.flags & ~flag);
+    trim_side(slot);
+}
+
+long bddpp_manager::mark_id_at(std::uint32_t slot) const {
+    if (!at(slot).special())
+        return 0;
+    const bdd_detail::slot_side* side = sides_.find(slot);
+    if (!side)
+        return 0;
+    if (side->mark_id != bdd_detail::slot_side::wide_mark)
+        return side->mark_id;
+    auto found = wide_mark_ids_.find(slot);
+    return found == wide_mark_ids_.end() ? 0 : found->second;
+}
+
+void bddpp_manager::set_mark_id_at(std::uint32_t slot, long mark_id) {
+    // Numbers are kept aside: few nodes are numbered at a time.
+    if (mark_id == 0 && !at(slot).special())
+        return;
+    bdd_detail::slot_side& side = make_side(slot);
+    if (side.mark_id == bdd_detail::slot_side::wide_mark)
+        wide_mark_ids_.erase(slot);
+    if (mark_id > INT32_MIN && mark_id <= INT32_MAX) {
+        side.mark_id = static_cast<std::int32_t>(mark_id);
+    } else {
+        side.mark_id = bdd_detail::slot_side::wide_mark;
+        wide_mark_ids_[slot] = mark_id;
+    }
+    trim_side(slot);
+}
+
+bool bddpp_manager::listed(std::uint32_t slot) const {
+    return !(side_flags(slot) & bdd_detail::out_of_table);
+}
+
+// ---- Global ids ----
+
+void bddpp_manager::stamp_gid(std::uint32_t slot) {
+    const auto g = static_cast<std::uint64_t>(next_global_id_++);
+    if ((g >> 32) != gid_era_)
+        turn_gid_era(g >> 32, slot);
+    gid_low(slot) = static_cast<std::uint32_t>(g);
+}
+
+void bddpp_manager::turn_gid_era(std::uint64_t era, std::uint32_t fresh) {
+    // The slots keep 32 bits of their ids: every node alive now keeps its
+    // whole id aside before the next ids wrap around.
+    std::vector<bool> free(chunks_.size() << bdd_detail::chunk_shift, false);
+    for (std::uint32_t s = free_head_; s; s = at(s).next_)
+        free[s] = true;
+    for (std::uint32_t c : spare_chunks_)
+        for (std::uint32_t i = 0; i < bdd_detail::chunk_slots; ++i)
+            free[(c << bdd_detail::chunk_shift) + i] = true;
+    for (std::uint32_t s = bump_; s && s < bump_end_; ++s)
+        free[s] = true;
+    for (std::uint32_t s = 0; s < free.size(); ++s) {
+        if ((s & bdd_detail::chunk_mask) == 0 || free[s] || s == fresh || aged_gids_.count(s) != 0)
+            continue;
+        aged_gids_[s] = static_cast<long>((gid_era_ << 32) | gid_low(s));
+    }
+    gid_era_ = era;
+}
+
+long bddpp_manager::global_id_at(std::uint32_t slot) const {
+    if (!aged_gids_.empty()) {
+        auto found = aged_gids_.find(slot);
+        if (found != aged_gids_.end())
+            return found->second;
+    }
+    return static_cast<long>((gid_era_ << 32) | gid_low(slot));
 }
 
 std::uint32_t bddpp_manager::slot_of(const bdd_node* n) const {
-    if (n->id_ == bdd_detail::boxed_id)
+    if (n->vid() == bdd_detail::boxed_id)
         return n->boxed()->slot;
     return bdd_detail::store_slot(n);
 }
@@ -176,7 +387,7 @@ bdd_node* bddpp_manager::node_ptr(std::uint32_t slot) const {
     if (slot == 0)
         return nullptr;
     bdd_node* n = &at(slot);
-    if (n->stamp_ & bdd_detail::boxed_flag) {
+    if (side_flags(slot) & bdd_detail::boxed) {
         auto found = boxed_.find(slot);
         if (found != boxed_.end())
             return found->second;
@@ -189,16 +400,18 @@ long bddpp_manager::global_id_of(std::uint32_t slot) const {
 }
 
 bool bddpp_manager::is_variable_slot(std::uint32_t slot) const {
-    const std::int32_t id = at(slot).id_;
+    const std::int32_t id = at(slot).vid();
     return id >= 0 && id < var_count_ && var_nodes_[id] == &at(slot);
 }
 
 // The projection node of a new variable: x ? 1 : not 1.
 std::uint32_t bddpp_manager::variable_slot(long id) {
+    if (id >= bdd_detail::max_variable_ids)
+        bdd_detail::out_of_nodes("more variables than the node store can name");
     const std::uint32_t slot = allocate_slot();
     bdd_node& n = at(slot);
-    n.stamp_ = static_cast<std::uint64_t>(next_global_id_++);
-    n.id_ = static_cast<std::int32_t>(id);
+    stamp_gid(slot);
+    n.set_vid(static_cast<std::int32_t>(id));
     n.then_ = bdd_detail::one;
     n.else_ = bdd_detail::zero;
     table_insert(slot);
@@ -211,17 +424,16 @@ void bddpp_manager::adopt(bdd_node* n, long id, int refs, int else_link, bdd_nod
     // The fields go to a slot of the store; children of other managers
     // cannot be named by slot and read as none. No reference is taken on
     // the children, which give theirs back when the node goes.
-    auto child = [&](bdd_node* c) {
-        return c && c->manager_ref() == this ? slot_of(c) << 1 : 0u;
-    };
+    auto child = [&](bdd_node* c) { return c && c->manager_ref() == this ? slot_of(c) << 1 : 0u; };
     const std::uint32_t slot = allocate_slot();
     bdd_node& d = at(slot);
     d.then_ = child(then_node);
     d.else_ = child(else_node) | (else_link < 0 ? 1u : 0u);
-    d.id_ = static_cast<std::int32_t>(id);
-    d.refs_ = refs;
-    d.stamp_ = (static_cast<std::uint64_t>(n->boxed()->global_id) & bdd_detail::gid_mask) |
-               bdd_detail::boxed_flag;
+    d.set_vid(static_cast<std::int32_t>(id));
+    set_count(slot, refs);
+    gid_low(slot) = static_cast<std::uint32_t>(n->boxed()->global_id);
+    // Out of the table until `Map_integrate` enters it.
+    make_side(slot).flags = bdd_detail::boxed | bdd_detail::out_of_table;
     n->boxed()->manager = this;
     n->boxed()->slot = slot;
     boxed_[slot] = n;
@@ -232,12 +444,11 @@ void bddpp_manager::abandon(bdd_node* n) {
     // back its children's references, and results naming it are forgotten.
     const std::uint32_t slot = n->boxed()->slot;
     bdd_node& d = at(slot);
-    if (d.stamp_ & bdd_detail::listed_flag)
-        table_erase(slot);
-    if (d.id_ >= 0) {
+    table_erase(slot);
+    if (d.vid() >= 0) {
         for (edge c : {d.then_, d.else_}) {
             const std::uint32_t s = bdd_detail::slot_of_edge(c);
-            if (s && --at(s).refs_ <= 0)
+            if (s && give(s))
                 queue(s);
         }
     }
@@ -262,17 +473,17 @@ void bddpp_manager::dispose_boxed(std::uint32_t slot, bool owned) {
         return;
     }
     // Left to its owner: the fields move into the box, the children do not.
-    b->id = d.id_;
-    b->refs = d.refs_;
+    b->id = d.vid();
+    b->refs = static_cast<int>(refs_at(slot));
     b->else_link = bdd_detail::link_of(d.else_);
-    b->mark = (d.stamp_ & bdd_detail::mark_flag) ? 1 : 0;
-    b->mark_id = d.mark_id_;
+    b->mark = marked(slot) ? 1 : 0;
+    b->mark_id = mark_id_at(slot);
     b->then_node = b->else_node = nullptr;
 }
 
 void bddpp_manager::forget_results() {
     if (++epoch_ == 0) {
-        std::memset(static_cast<void*>(cache_), 0, cache_count_ * sizeof(cache_entry));
+        std::memset(static_cast<void*>(cache_), 0, cache_count_ * sizeof(bdd_detail::cache_entry));
         epoch_ = 1;
     }
 }
@@ -305,63 +516,103 @@ void bddpp_manager::grow_table() {
         while (s) {
             bdd_node& n = at(s);
             const std::uint32_t next = n.next_;
-            const std::size_t to = bucket_of(n.id_, n.then_, n.else_);
+            const std::size_t to = bucket_of(n.vid(), n.then_, n.else_);
             n.next_ = buckets_[to];
             buckets_[to] = s;
             s = next;
         }
     }
-    if (cache_count_ < bucket_count_ / 2 && cache_count_ < max_cache_entries)
-        cache_resize(std::min(bucket_count_ / 2, max_cache_entries));
+    const std::size_t cap = table_count_ > many_nodes ? lean_cache_entries : max_cache_entries;
+    if (cache_count_ < bucket_count_ / 2 && cache_count_ < cap)
+        cache_resize(std::min(bucket_count_ / 2, cap));
+}
+
+void bddpp_manager::shrink_table() {
+    // Halving merges each bucket with the one half the table further; the
+    // heads given back return to the system, and the computed table follows.
+    std::size_t count = bucket_count_;
+    while (count > initial_buckets && table_count_ < count / 8) {
+        const std::size_t half = count / 2;
+        for (std::size_t b = 0; b < half; ++b) {
+            std::uint32_t moved = buckets_[b + half];
+            if (!moved)
+                continue;
+            std::uint32_t tail = moved;
+            while (at(tail).next_)
+                tail = at(tail).next_;
+            at(tail).next_ = buckets_[b];
+            buckets_[b] = moved;
+        }
+        count = half;
+    }
+    if (count == bucket_count_)
+        return;
+    void* shrunk = bdd_detail::remap_memory(buckets_, bucket_count_ * sizeof(std::uint32_t),
+                                            count * sizeof(std::uint32_t));
+    if (!shrunk)
+        bdd_detail::out_of_nodes("no memory for the node table");
+    buckets_ = static_cast<std::uint32_t*>(shrunk);
+    bucket_count_ = count;
+    const std::size_t entries = std::max(initial_buckets, std::min(count / 2, max_cache_entries));
+    if (cache_count_ > entries)
+        cache_resize(entries);
+}
+
+bool bddpp_manager::table_full() const {
+    return table_count_ >=
+           bucket_count_ * (bucket_count_ < large_table ? small_table_load : large_table_load);
 }
 
 void bddpp_manager::table_insert(std::uint32_t slot) {
-    if (table_count_ >= bucket_count_)
+    if (table_full())
         grow_table();
     bdd_node& n = at(slot);
-    const std::size_t b = bucket_of(n.id_, n.then_, n.else_);
+    const std::size_t b = bucket_of(n.vid(), n.then_, n.else_);
     n.next_ = buckets_[b];
-    n.stamp_ |= bdd_detail::listed_flag;
+    set_side_flag(slot, bdd_detail::out_of_table, false);
     buckets_[b] = slot;
     ++table_count_;
 }
 
-bool bddpp_manager::table_erase(std::uint32_t slot) {
+void bddpp_manager::unchain(std::uint32_t slot) {
     bdd_node& n = at(slot);
-    if (!(n.stamp_ & bdd_detail::listed_flag))
-        return false;
-    for (std::uint32_t* link = &buckets_[bucket_of(n.id_, n.then_, n.else_)]; *link;
+    for (std::uint32_t* link = &buckets_[bucket_of(n.vid(), n.then_, n.else_)]; *link;
          link = &at(*link).next_) {
         if (*link == slot) {
             *link = n.next_;
             n.next_ = 0;
-            n.stamp_ &= ~bdd_detail::listed_flag;
             --table_count_;
-            return true;
+            return;
         }
     }
-    return false;
+}
+
+bool bddpp_manager::table_erase(std::uint32_t slot) {
+    if (!listed(slot))
+        return false;
+    unchain(slot);
+    set_side_flag(slot, bdd_detail::out_of_table, true);
+    return true;
 }
 
 std::uint32_t bddpp_manager::find_or_make(std::int32_t id, edge t, edge e) {
     std::size_t b = bucket_of(id, t, e);
     for (std::uint32_t s = buckets_[b]; s;) {
         const bdd_node& n = at(s);
-        if (n.then_ == t && n.else_ == e && n.id_ == id)
+        if (n.then_ == t && n.else_ == e &&
+            (n.word_ & bdd_detail::node_fields::id_field) == static_cast<std::uint32_t>(id))
             return s;
         s = n.next_;
     }
-    if (next_global_id_ > static_cast<long>(bdd_detail::gid_mask))
-        bdd_detail::out_of_nodes("global ids exhausted");
     const std::uint32_t slot = allocate_slot();
     bdd_node& n = at(slot);
     n.then_ = t;
     n.else_ = e;
-    n.id_ = id;
-    n.stamp_ = static_cast<std::uint64_t>(next_global_id_++) | bdd_detail::listed_flag;
-    ++at(bdd_detail::slot_of_edge(t)).refs_;
-    ++at(bdd_detail::slot_of_edge(e)).refs_;
-    if (table_count_ >= bucket_count_) {
+    n.set_vid(id);
+    stamp_gid(slot);
+    take(bdd_detail::slot_of_edge(t));
+    take(bdd_detail::slot_of_edge(e));
+    if (table_full()) {
         grow_table();
         b = bucket_of(id, t, e);
     }
@@ -377,25 +628,26 @@ void bddpp_manager::Map_integrate(bdd_node* node) {
         return;
     const std::uint32_t slot = slot_of(node);
     bdd_node& n = at(slot);
-    if (n.stamp_ & bdd_detail::listed_flag)
+    if (listed(slot))
         return;
-    for (std::uint32_t* link = &buckets_[bucket_of(n.id_, n.then_, n.else_)]; *link;
+    for (std::uint32_t* link = &buckets_[bucket_of(n.vid(), n.then_, n.else_)]; *link;
          link = &at(*link).next_) {
         bdd_node& old = at(*link);
-        if (old.then_ == n.then_ && old.else_ == n.else_ && old.id_ == n.id_) {
+        if (old.then_ == n.then_ && old.else_ == n.else_ && old.vid() == n.vid()) {
             // An equal key is replaced; the displaced node stays owned.
+            const std::uint32_t old_slot = *link;
             n.next_ = old.next_;
-            n.stamp_ |= bdd_detail::listed_flag;
+            set_side_flag(slot, bdd_detail::out_of_table, false);
             *link = slot;
             old.next_ = 0;
-            old.stamp_ = (old.stamp_ & ~bdd_detail::listed_flag) | bdd_detail::displaced_flag;
+            set_side_flag(old_slot, bdd_detail::out_of_table | bdd_detail::displaced, true);
             // A remembered result may be the displaced node: lookups now find this one.
             forget_results();
             return;
         }
     }
     table_insert(slot);
-    if (n.refs_ <= 0)
+    if (refs_at(slot) <= 0)
         queue(slot);
 }
 
@@ -472,24 +724,33 @@ void bddpp_manager::Bdd_gc() {
                 const std::uint32_t s = collect_stack_.back();
                 collect_stack_.pop_back();
                 bdd_node& n = at(s);
-                if (n.refs_ > 0 || n.id_ < 0 || (n.stamp_ & bdd_detail::displaced_flag) ||
-                    is_variable_slot(s) || !table_erase(s))
+                if (refs_at(s) > 0 || n.vid() < 0 || is_variable_slot(s))
                     continue;
+                const std::uint8_t flags = side_flags(s);
+                if (flags & (bdd_detail::displaced | bdd_detail::out_of_table))
+                    continue;
+                unchain(s);
                 for (edge c : {n.then_, n.else_}) {
                     const std::uint32_t child = bdd_detail::slot_of_edge(c);
-                    if (child && --at(child).refs_ <= 0)
+                    if (child && give(child))
                         collect_stack_.push_back(child);
                 }
                 freed = true;
-                if (n.stamp_ & bdd_detail::boxed_flag)
+                if (flags & bdd_detail::boxed)
                     dispose_boxed(s, true);
                 free_slot(s);
             }
         }
     }
     // Results written before now may name freed slots.
-    if (freed)
+    if (freed) {
         forget_results();
+        // The results are gone anyway: a good time to trade them for memory.
+        if (table_count_ > many_nodes && cache_count_ > lean_cache_entries)
+            cache_resize(lean_cache_entries);
+        release_empty_chunks();
+        shrink_table();
+    }
     ++gc_count_;
 }
 

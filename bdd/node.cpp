@@ -20,17 +20,30 @@ using bdd_detail::boxed_id;
 
 // ---- Nodes made by hand ----
 
-bdd_node::bdd_node() : id_(boxed_id), stamp_(reinterpret_cast<std::uintptr_t>(new box)) {}
+namespace {
+
+// A node made by hand keeps the address of its box in its two edges.
+void hold_box(bdd_detail::node_fields& n, void* b) {
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b));
+    n.then_ = static_cast<std::uint32_t>(address);
+    n.else_ = static_cast<std::uint32_t>(address >> 32);
+    n.set_vid(boxed_id);
+}
+
+} // namespace
+
+bdd_node::bdd_node() {
+    hold_box(*this, new box);
+}
 
 bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, int else_link,
-                   bdd_node* then_node, bdd_node* else_node)
-    : id_(boxed_id) {
+                   bdd_node* then_node, bdd_node* else_node) {
     if (id >= 0) {
         // Refuses children without a global id, as the key needs them.
         (void)bdd_node_signature(id, else_link, then_node, else_node);
     }
     box* b = new box;
-    stamp_ = reinterpret_cast<std::uintptr_t>(b);
+    hold_box(*this, b);
     b->global_id = global_id;
     if (!manager) {
         b->id = id;
@@ -46,7 +59,7 @@ bdd_node::bdd_node(bddpp_manager* manager, long global_id, long id, int refs, in
 }
 
 bdd_node::~bdd_node() {
-    if (id_ != boxed_id)
+    if (vid() != boxed_id)
         return;
     box* b = boxed();
     if (b->manager) {
@@ -63,32 +76,34 @@ bdd_node::~bdd_node() {
 // ---- Fields ----
 
 bdd_node* bdd_node::fields() const {
-    if (id_ != boxed_id)
+    if (vid() != boxed_id)
         return const_cast<bdd_node*>(this);
     const box* b = boxed();
     return b->manager ? &b->manager->at(b->slot) : nullptr;
 }
 
 bddpp_manager* bdd_node::manager_ref() const {
-    if (id_ == boxed_id)
+    if (vid() == boxed_id)
         return boxed()->manager;
     return bdd_detail::header_of(this)->manager;
 }
 
 long bdd_node::id() const {
     const bdd_node* d = fields();
-    return d ? d->id_ : boxed()->id;
+    return d ? d->vid() : boxed()->id;
 }
 
 long bdd_node::global_id() const {
-    if (id_ == boxed_id)
+    if (vid() == boxed_id)
         return boxed()->global_id;
-    return static_cast<long>(stamp_ & bdd_detail::gid_mask);
+    return bdd_detail::header_of(this)->manager->global_id_at(bdd_detail::store_slot(this));
 }
 
 int bdd_node::refs() const {
     const bdd_node* d = fields();
-    return d ? d->refs_ : boxed()->refs;
+    if (!d)
+        return boxed()->refs;
+    return static_cast<int>(bdd_detail::header_of(d)->manager->refs_at(bdd_detail::store_slot(d)));
 }
 
 int bdd_node::else_link() const {
@@ -116,28 +131,22 @@ int bdd_node::mark() const {
     const bdd_node* d = fields();
     if (!d)
         return boxed()->mark;
-    return (d->stamp_ & bdd_detail::mark_flag) ? 1 : 0;
+    return bdd_detail::header_of(d)->manager->marked(bdd_detail::store_slot(d)) ? 1 : 0;
 }
 
 void bdd_node::set_mark(int mark) {
     bdd_node* d = fields();
     if (!d)
         boxed()->mark = mark != 0 ? 1 : 0;
-    else if (mark != 0)
-        d->stamp_ |= bdd_detail::mark_flag;
     else
-        d->stamp_ &= ~bdd_detail::mark_flag;
+        bdd_detail::header_of(d)->manager->set_marked(bdd_detail::store_slot(d), mark != 0);
 }
 
 long bdd_node::mark_id() const {
     const bdd_node* d = fields();
     if (!d)
         return boxed()->mark_id;
-    if (d->mark_id_ != bdd_detail::wide_mark_id)
-        return d->mark_id_;
-    bddpp_manager* m = manager_ref();
-    auto found = m->wide_mark_ids_.find(m->slot_of(this));
-    return found == m->wide_mark_ids_.end() ? 0 : found->second;
+    return bdd_detail::header_of(d)->manager->mark_id_at(bdd_detail::store_slot(d));
 }
 
 void bdd_node::set_mark_id(long mark_id) {
@@ -146,22 +155,13 @@ void bdd_node::set_mark_id(long mark_id) {
         boxed()->mark_id = mark_id;
         return;
     }
-    bddpp_manager* m = manager_ref();
-    const std::uint32_t slot = m->slot_of(this);
-    if (mark_id > INT32_MIN && mark_id <= INT32_MAX) {
-        if (d->mark_id_ == bdd_detail::wide_mark_id)
-            m->wide_mark_ids_.erase(slot);
-        d->mark_id_ = static_cast<std::int32_t>(mark_id);
-    } else {
-        d->mark_id_ = bdd_detail::wide_mark_id;
-        m->wide_mark_ids_[slot] = mark_id;
-    }
+    bdd_detail::header_of(d)->manager->set_mark_id_at(bdd_detail::store_slot(d), mark_id);
 }
 
 void bdd_node::inc_refs() {
     bdd_node* d = fields();
     if (d)
-        ++d->refs_;
+        bdd_detail::header_of(d)->manager->take(bdd_detail::store_slot(d));
     else
         ++boxed()->refs;
 }
@@ -172,10 +172,10 @@ void bdd_node::release(bdd_node* n) {
         --n->boxed()->refs;
         return;
     }
-    if (--d->refs_ <= 0) {
-        bddpp_manager* m = n->manager_ref();
-        m->queue(m->slot_of(n));
-    }
+    bddpp_manager* m = bdd_detail::header_of(d)->manager;
+    const std::uint32_t slot = bdd_detail::store_slot(d);
+    if (m->give(slot))
+        m->queue(slot);
 }
 
 void bdd_node::dec_refs() {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "bdd/detail/exp_bdd_actions.h"
+#include "bdd/detail/token_cursor.h"
 #include "parse_exp_bdd.tab.hh"
 #include "util/diagnostics.h"
 
@@ -41,6 +42,15 @@ int token_class(const String& token) {
             return s.token_class;
     return TOK_NAME;
 }
+
+} // namespace
+
+bool is_expression_keyword(const String& token) {
+    const int c = token_class(token);
+    return c != TOK_NAME && c != TOK_END;
+}
+
+namespace {
 
 /// Decimal digits read as a priority; values beyond an int saturate instead of wrapping.
 long saturated_priority(const String& digits) {
@@ -89,7 +99,8 @@ int class_exp_bdd_parser::parse(const String& text) {
 }
 
 void class_exp_bdd_parser::set_input(const String& text) {
-    remaining_input_ = text;
+    input_ = text;
+    cursor_ = 0;
     current_token_.clear();
 }
 
@@ -104,9 +115,9 @@ int class_exp_bdd_parser::prio() {
 }
 
 const String& class_exp_bdd_parser::take_token() {
-    String rest;
-    current_token_ = next_Stringtoken(remaining_input_, ' ', rest);
-    remaining_input_.swap(rest);
+    const bdd_detail::token_span t = bdd_detail::next_token_span(input_, cursor_);
+    current_token_.assign(input_, t.begin, t.length);
+    cursor_ = t.rest;
     return current_token_;
 }
 

@@ -6,6 +6,8 @@
 /// pre-checks and messages. The scanner and the grammar actions find their
 /// parser through the process-wide `pexp_bdd_parser`, so one parse runs at a time.
 
+#include <cstddef>
+
 #include "bdd/bddpp.h"
 #include "util/Stringpp.h"
 
@@ -43,11 +45,18 @@ class class_exp_bdd_parser {
 
   private:
     bddpp_manager* manager_;
-    String remaining_input_;
+    // The whole text and the place where the unread part begins: the scanner
+    // moves the place instead of copying what is left after each token.
+    String input_;
+    std::size_t cursor_ = 0;
     String current_token_;
     int priority_ = 0;
     bdd* result_ = nullptr;
 };
+
+/// Whether the scanner reads `token` as an operator, a bracket or a constant
+/// rather than a name (one table serves the parser and this question).
+bool is_expression_keyword(const String& token);
 
 /// The parser that the scanner and the grammar work for.
 extern class_exp_bdd_parser* pexp_bdd_parser;

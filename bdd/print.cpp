@@ -1,13 +1,16 @@
 // Text printers: products and sums of products, numbered products, structure
 // dumps, the fixed-point report.
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "bdd/bddpp.h"
 #include "bdd/detail/fatal.h"
+#include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -95,6 +98,46 @@ String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_sep, const ch
         text += Print_product_to_String_pref_suff(and_sep, neg_open, neg_close, cube, pref, suff);
     }
     return text;
+}
+
+void bddpp_manager::Print_sop_bounded(const char* or_sep, const char* and_sep, const char* neg_open,
+                                      const char* neg_close, std::ostream& os, const bdd& f,
+                                      int method, long limit, const char* left_out_open) {
+    const std::size_t shown = limit < 1 ? 1 : static_cast<std::size_t>(limit);
+    const bdd_detail::bounded_cover cover = bdd_detail::cover_at_most(*this, f, method, shown);
+    if (cover.first.empty()) {
+        os << "0";
+        return;
+    }
+    bool first = true;
+    for (const bdd& cube : cover.first) {
+        if (!first)
+            os << or_sep;
+        first = false;
+        write_product(*this, os, and_sep, neg_open, neg_close, cube,
+                      [&](long i) { os << Name_var_by_index(i); });
+    }
+    if (cover.total.exceeds(cover.first.size()))
+        os << left_out_open << cover.total.minus(cover.first.size()).decimal()
+           << " more products left out";
+}
+
+String bddpp_manager::Print_sop_to_String_bounded(const char* or_sep, const char* and_sep,
+                                                  const char* neg_open, const char* neg_close,
+                                                  const bdd& f, int method, long limit,
+                                                  const char* left_out_open) {
+    std::ostringstream os;
+    Print_sop_bounded(or_sep, and_sep, neg_open, neg_close, os, f, method, limit, left_out_open);
+    return os.str();
+}
+
+long bddpp_manager::Bdd_sop_size_at_most(const bdd& f, int method, long limit) {
+    if (limit < 0)
+        return -1;
+    const bdd_detail::bounded_cover cover = bdd_detail::cover_at_most(*this, f, method, 1);
+    if (cover.total.exceeds(static_cast<std::uint64_t>(limit)))
+        return -1;
+    return static_cast<long>(std::stoull(cover.total.decimal()));
 }
 
 void bddpp_manager::Print_product(const char* and_sep, const char* neg_open, const char* neg_close,

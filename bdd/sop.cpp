@@ -6,6 +6,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/detail/fatal.h"
+#include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -79,6 +80,12 @@ bdd disjunction(bddpp_manager& m, const std::vector<bdd>& cubes) {
         sum = m.Bdd_or(sum, c);
     return sum;
 }
+
+// Covers of at most this many products (or primes, or paths for method 1) are
+// made as Bdd_sop makes them before they are printed in part.
+constexpr std::size_t exact_products = 1 << 15;
+// Method 2 leaves method 1's cover aside past this many paths.
+constexpr std::uint64_t expanded_paths = 1 << 18;
 
 } // namespace
 
@@ -160,14 +167,19 @@ void bddpp_manager::Bdd_sop_1(const bdd& f, std::list<bdd>& cover) {
         work.push_back(cube);
     }
 
-    // Make irredundant: clear each cube the others already cover.
+    // Make irredundant: clear each cube the others already cover. The others
+    // are the cubes kept so far (grown as we go) and all later ones (summed
+    // once from the end).
+    std::vector<bdd> after(work.size() + 1, Bdd_zero());
+    for (size_t k = work.size(); k-- > 0;)
+        after[k] = Bdd_or(work[k], after[k + 1]);
+    bdd kept = Bdd_zero();
     for (size_t k = 0; k < work.size(); ++k) {
-        bdd others = Bdd_zero();
-        for (size_t j = 0; j < work.size(); ++j)
-            if (j != k)
-                others = Bdd_or(others, work[j]);
-        if (Bdd_equiv(others, f))
+        // Diagrams are canonical: equal functions are equal handles.
+        if (Bdd_or(kept, after[k + 1]) == f)
             work[k] = Bdd_zero();
+        else
+            kept = Bdd_or(kept, work[k]);
     }
     for (const bdd& c : work)
         if (!Bdd_is_zero_tautologic(c))
@@ -176,31 +188,41 @@ void bddpp_manager::Bdd_sop_1(const bdd& f, std::list<bdd>& cover) {
 
 void bddpp_manager::Bdd_sop_2(const bdd& f, std::list<bdd>& cover) {
     cover.clear();
+    std::list<bdd> primes;
+    Bdd_prime_implicants(f, primes);
+    bdd_detail::prime_cover(*this, f, primes, cover);
+}
+
+namespace bdd_detail {
+
+void prime_cover(bddpp_manager& m, const bdd& f, const std::list<bdd>& primes,
+                 std::list<bdd>& cover) {
+    cover.clear();
     std::list<bdd> essential, other;
-    Bdd_essential_implicants(f, essential, other);
-    bdd covered = Bdd_zero();
+    split_essential(m, f, primes, essential, other);
+    bdd covered = m.Bdd_zero();
     for (const bdd& p : essential) {
         cover.push_back(p);
-        covered = Bdd_or(covered, p);
+        covered = m.Bdd_or(covered, p);
     }
 
     // Add primes disjoint from what is covered while that helps. Equivalence
-    // is tested before each addition, so false keeps the empty cover.
-    bool stalled = false;
-    while (!Bdd_equiv(covered, f)) {
-        auto next = other.begin();
-        while (next != other.end() && !Bdds_excl(*next, covered))
+    // is tested before each addition, so false keeps the empty cover. A prime
+    // passed over meets what is covered, and always will, so one pass finds
+    // them all in order.
+    auto next = other.begin();
+    while (covered != f) {
+        while (next != other.end() && !m.Bdds_excl(*next, covered))
             ++next;
-        if (next == other.end()) {
-            stalled = true;
+        if (next == other.end())
             break;
-        }
         cover.push_back(*next);
-        covered = Bdd_or(covered, *next);
+        covered = m.Bdd_or(covered, *next);
+        ++next;
     }
-    if (stalled) {
-        for (auto p = other.begin(); p != other.end() && !Bdd_equiv(covered, f); ++p) {
-            bdd grown = Bdd_or(*p, covered);
+    if (covered != f) {
+        for (auto p = other.begin(); p != other.end() && covered != f; ++p) {
+            bdd grown = m.Bdd_or(*p, covered);
             if (grown != covered) {
                 cover.push_back(*p);
                 covered = grown;
@@ -208,11 +230,76 @@ void bddpp_manager::Bdd_sop_2(const bdd& f, std::list<bdd>& cover) {
         }
     }
 
+    // Method 1's cover is irredundant and made of primes, so it holds every
+    // essential prime: it can only be shorter when this cover has more. It
+    // starts from every path of the diagram; past a few hundred thousand it
+    // would not end in any useful time and is not tried.
+    if (cover.size() == essential.size() || true_paths(m, f).exceeds(expanded_paths))
+        return;
     std::list<bdd> expanded;
-    Bdd_sop_1(f, expanded);
+    m.Bdd_sop_1(f, expanded);
     if (expanded.size() < cover.size())
         cover.swap(expanded);
 }
+
+bounded_cover cover_at_most(bddpp_manager& m, const bdd& f, int method, std::size_t limit) {
+    bounded_cover result;
+    auto take = [&](const std::list<bdd>& cover) {
+        result.total = big_count(cover.size());
+        for (auto c = cover.begin(); c != cover.end() && result.first.size() < limit; ++c)
+            result.first.push_back(*c);
+    };
+    if (m.Bdd_is_tautology(f)) {
+        std::list<bdd> cover;
+        m.Bdd_sop(f, cover, method);
+        take(cover);
+        return result;
+    }
+    if (method == 2 || method == 3) {
+        std::vector<literal_cube> cubes;
+        if (prime_implicants(m, f, exact_products, cubes)) {
+            std::list<bdd> cover;
+            if (method == 3) {
+                m.Bdd_sop_2plus(f, cover);
+            } else {
+                std::list<bdd> primes;
+                for (const literal_cube& c : cubes)
+                    primes.push_back(cube_of(m, c));
+                prime_cover(m, f, primes, cover);
+            }
+            take(cover);
+            return result;
+        }
+    } else if (method == 1) {
+        if (!true_paths(m, f).exceeds(exact_products)) {
+            std::list<bdd> cover;
+            m.Bdd_sop_1(f, cover);
+            take(cover);
+            return result;
+        }
+    } else {
+        // Method 0 itself, one product at a time, as long as it ends soon.
+        std::list<bdd> cover;
+        bdd rest = f;
+        while (!m.Bdd_is_zero_tautologic(rest) && cover.size() <= exact_products) {
+            bdd path = m.Bdd_satisfy(rest);
+            rest = m.Bdd_and(rest, m.Bdd_not(path));
+            cover.push_back(path);
+        }
+        if (m.Bdd_is_zero_tautologic(rest)) {
+            take(cover);
+            return result;
+        }
+    }
+    result.total = true_paths(m, f);
+    for_each_true_path(m, f, [&](const bdd& cube) {
+        result.first.push_back(cube);
+        return result.first.size() < limit;
+    });
+    return result;
+}
+
+} // namespace bdd_detail
 
 void bddpp_manager::Bdd_sop_2plus(const bdd& f, std::list<bdd>& cover) {
     cover.clear();

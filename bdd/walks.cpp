@@ -29,9 +29,9 @@ void bddpp_manager::support_ids(bdd_node* root, std::vector<long>& ids) {
         const std::uint32_t s = todo.back();
         todo.pop_back();
         const bdd_node& n = at(s);
-        if (!s || n.id_ < 0 || !seen.insert(s).second)
+        if (!s || n.vid() < 0 || !seen.insert(s).second)
             continue;
-        ids.push_back(n.id_);
+        ids.push_back(n.vid());
         todo.push_back(bdd_detail::slot_of_edge(n.then_));
         todo.push_back(bdd_detail::slot_of_edge(n.else_));
     }
@@ -87,11 +87,11 @@ int bddpp_manager::Bdd_node_depends_on(bdd_node* f, bdd_node* v) {
         const std::uint32_t s = todo.back();
         todo.pop_back();
         const bdd_node& n = at(s);
-        if (!s || n.id_ < 0 || n.id_ >= var_count_)
+        if (!s || n.vid() < 0 || n.vid() >= var_count_)
             continue;
-        if (n.id_ == vid)
+        if (n.vid() == vid)
             return 1;
-        if (index_of_id_[n.id_] > target || !seen.insert(s).second)
+        if (index_of_id_[n.vid()] > target || !seen.insert(s).second)
             continue;
         todo.push_back(bdd_detail::slot_of_edge(n.then_));
         todo.push_back(bdd_detail::slot_of_edge(n.else_));
@@ -121,12 +121,25 @@ int bddpp_manager::exists_common_variables(const bdd& f, const bdd& g) {
 // ---- Marks and numbering ----
 
 void bddpp_manager::Bdd_clear_marks(bdd_node* root) {
+    // Nodes of this manager are remembered by a bit per slot, which costs
+    // far less than a set when the diagram is large; others in a set.
+    std::vector<std::uint64_t> seen_slots(candidates_.size(), 0);
     std::unordered_set<bdd_node*> seen;
+    auto first_visit = [&](bdd_node* n) {
+        if (n->manager_ref() != this)
+            return seen.insert(n).second;
+        const std::uint32_t s = slot_of(n);
+        const std::uint64_t bit = std::uint64_t{1} << (s & 63);
+        if (seen_slots[s >> 6] & bit)
+            return false;
+        seen_slots[s >> 6] |= bit;
+        return true;
+    };
     std::vector<bdd_node*> todo{root};
     while (!todo.empty()) {
         bdd_node* n = todo.back();
         todo.pop_back();
-        if (!n || !seen.insert(n).second)
+        if (!n || !first_visit(n))
             continue;
         n->set_mark(0);
         if (n->manager_ref() && n->id() >= 0) {
@@ -141,10 +154,10 @@ void bddpp_manager::Bdd_clear_marks(bdd& f) {
 }
 
 void bddpp_manager::Bdd_global_clear_marks() {
-    terminal_->stamp_ &= ~bdd_detail::mark_flag;
+    set_marked(bdd_detail::terminal_slot, false);
     for (std::size_t b = 0; b < bucket_count_; ++b)
         for (std::uint32_t s = buckets_[b]; s; s = at(s).next_)
-            at(s).stamp_ &= ~bdd_detail::mark_flag;
+            set_marked(s, false);
 }
 
 long bddpp_manager::Bdd_incremental_id(bdd_node* n, long next) {

@@ -223,7 +223,7 @@ class vorn_tpen_fichier {
     // Members below are defined in the files named; members defined in an
     // upper target say which target to link. Each group keeps to its block.
 
-    // ---- Simulation (wf_model_simulation: model/simulation.cpp) ----
+    // ---- Receptivities (wf_model_checks: model/receptivity.cpp) ----
     /// Names a receptivity may test, in the order of their BDD variables:
     /// inputs, locals, then the pres' own names (repeats kept).
     std::vector<String> receptivity_variable_names() const;
@@ -283,6 +283,12 @@ class vorn_tpen_fichier {
     /// Writes the model file text to the stream; nothing for a model without a
     /// kind. The stream's state tells whether every byte was written.
     void put_vorn(std::ostream& out, const String& nom_module) const;
+    /// The first state or transition with a coordinate no model text can carry
+    /// (infinite or not a number), described for a message; empty when none.
+    /// Both writers refuse such a model: the file form writes nothing, the
+    /// stream form writes nothing and fails the stream (errno ERANGE); each
+    /// names it on the diagnostics stream.
+    String unwritable_number() const;
     /// Writes the French table report of the whole model.
     void put(std::ostream& out) const;
 

@@ -199,6 +199,9 @@ class vorn_tpen_transition {
     double posy_receptivite() const { return posy_; }
     /// The drawn points as x, y pairs.
     std::list<double> liste_positions() const;
+    /// The first of the points and the label position that is not a finite
+    /// number, as "inf", "-inf" or "nan"; empty when all are (model/writer.cpp).
+    String non_finite_coordinate() const;
 
     /// The emitted action identifiers, in order.
     std::list<int> mes_actions() const;

@@ -1,32 +1,15 @@
-// One step of a model: receptivities as BDDs, the strongest enabled
-// transition fires.
+// One step of a model: receptivities as BDDs, the enabled transition that
+// takes precedence fires.
 
 #include "model/simulation.h"
 
 #include "bdd/bddpp.h"
-#include "model/declarations.h"
+#include "model/receptivity.h"
 #include "model/records.h"
 
-#include <climits>
 #include <list>
 
-std::vector<String> vorn_tpen_fichier::receptivity_variable_names() const {
-    std::vector<String> names;
-    for (const auto& input : inputs_)
-        names.push_back(input.nom());
-    for (const auto& local : locals_)
-        names.push_back(local.nom());
-    for (const auto& pre : pres_)
-        names.push_back(pre.prename());
-    return names;
-}
-
 namespace {
-
-// Order of strength: smaller first, -1 after every written priority.
-long long strength_rank(int priority) {
-    return priority == -1 ? LLONG_MAX : priority;
-}
 
 bool bad_action(const std::list<int>& ids, int count) {
     for (int id : ids)
@@ -42,12 +25,8 @@ vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
     if (!check_identifiers())
         return;
 
-    for (const String& name : model.receptivity_variable_names()) {
-        if (manager_->Index_var_by_name(name) != -1)
-            continue;
-        manager_->New_var_last(name);
-        variables_.push_back(name);
-    }
+    variables_ = make_receptivity_variables(*manager_, model);
+    outgoing_ = outgoing_transitions(model);
 
     const vorn_tpen_transition* transitions = model.ma_table_transitions();
     conditions_.reserve(static_cast<std::size_t>(model.nbr_transitions()));
@@ -66,7 +45,22 @@ vorn_simulator::vorn_simulator(const vorn_tpen_fichier& model)
             condition = manager_->Bdd_zero();
         }
         conditions_.push_back(condition);
-        outgoing_[static_cast<std::size_t>(source)].push_back(t);
+    }
+
+    std::vector<char> refused(conditions_.size(), 0);
+    for (int t : unparsable_)
+        refused[static_cast<std::size_t>(t)] = 1;
+    ranks_.assign(conditions_.size(), 0);
+    for (const std::vector<int>& state : outgoing_) {
+        std::vector<int> parsed, priorities;
+        for (int t : state)
+            if (!refused[static_cast<std::size_t>(t)]) {
+                parsed.push_back(t);
+                priorities.push_back(transitions[t].ma_priorite());
+            }
+        const std::vector<int> ranked = ranked_priorities(priorities);
+        for (std::size_t i = 0; i < parsed.size(); ++i)
+            ranks_[static_cast<std::size_t>(parsed[i])] = ranked[i];
     }
 }
 
@@ -77,7 +71,6 @@ bool vorn_simulator::check_identifiers() {
     const int actions = model_.nbr_actions();
     const vorn_tpen_transition* transitions = model_.ma_table_transitions();
     const vorn_tpen_etat* etats = model_.ma_table_etats();
-    outgoing_.assign(static_cast<std::size_t>(states), {});
 
     int initials = 0, initial_target = -1;
     for (int t = 0; t < model_.nbr_transitions(); ++t) {
@@ -142,23 +135,29 @@ simulation_step vorn_simulator::step(int state, const std::vector<int>& values) 
     if (!error_.empty() || state < 0 || static_cast<std::size_t>(state) >= outgoing_.size())
         return result;
 
-    const vorn_tpen_transition* transitions = model_.ma_table_transitions();
-    long long best = LLONG_MAX;
+    // Precedence holds between ranks from 0 up only, and there smaller is
+    // stronger: an enabled transition may fire unless some enabled one of rank
+    // from 0 up is strictly smaller than its own.
+    std::vector<int> enabled_here;
+    bool any_ranked = false;
+    int smallest = 0;
     for (int t : outgoing_[static_cast<std::size_t>(state)]) {
         if (!enabled(t, values))
             continue;
-        const long long rank = strength_rank(transitions[t].ma_priorite());
-        if (result.strongest.empty() || rank < best) {
-            best = rank;
-            result.strongest.assign(1, t);
-        } else if (rank == best) {
-            result.strongest.push_back(t);
+        enabled_here.push_back(t);
+        const int rank = ranks_[static_cast<std::size_t>(t)];
+        if (rank >= 0 && (!any_ranked || rank < smallest)) {
+            smallest = rank;
+            any_ranked = true;
         }
     }
+    for (int t : enabled_here)
+        if (!any_ranked || !takes_precedence(smallest, ranks_[static_cast<std::size_t>(t)]))
+            result.strongest.push_back(t);
     if (result.strongest.empty())
         return result;
 
-    const vorn_tpen_transition& fired = transitions[result.strongest.front()];
+    const vorn_tpen_transition& fired = model_.ma_table_transitions()[result.strongest.front()];
     result.transition = result.strongest.front();
     for (int a : fired.mes_actions())
         result.actions.push_back(a);

@@ -2,9 +2,8 @@
 /// Step-by-step execution of an automaton model: which transition fires from
 /// a state for given values of the signals its receptivities test.
 ///
-/// Receptivities become BDDs over one variable per input, local and pre name,
-/// created in that order (a name already made is not made twice), so every
-/// other name a receptivity mentions is false.
+/// Receptivities become BDDs over the model's receptivity variables, and the
+/// priority rule decides between enabled transitions (model/receptivity.h).
 
 #include "model/container.h"
 #include "util/Stringpp.h"
@@ -25,7 +24,7 @@ struct simulation_step {
     int state = -1;
     /// The fired transition's actions, then those of the state it enters.
     std::vector<int> actions;
-    /// Every enabled transition of the strongest priority, in table order;
+    /// Every enabled transition that no other takes precedence over, in table order;
     /// more than one means the state is not deterministic there, and the
     /// first is the one fired.
     std::vector<int> strongest;
@@ -58,10 +57,10 @@ class vorn_simulator {
     /// Whether transition t leaving its state is enabled for these values
     /// (one per variable, nonzero true; missing entries are false).
     bool enabled(int t, const std::vector<int>& values) const;
-    /// One step from `state`: the enabled outgoing transition of strongest
-    /// priority fires (smaller number first, -1 after every other, table
-    /// order among equals). A state out of range, or an unusable model,
-    /// fires nothing.
+    /// One step from `state`: of the enabled outgoing transitions, the first in
+    /// table order of those that no enabled one takes precedence over fires (the
+    /// priority rule of `model/receptivity.h`). A state out of range, or an
+    /// unusable model, fires nothing.
     simulation_step step(int state, const std::vector<int>& values) const;
 
   private:
@@ -78,4 +77,7 @@ class vorn_simulator {
     std::unique_ptr<bddpp_manager> manager_;
     /// One condition per transition (false for initial and unparsable ones).
     std::vector<bdd> conditions_;
+    /// One ranked priority per transition, ranked among the parsed transitions
+    /// of its state as the path inputs rank them.
+    std::vector<int> ranks_;
 };

@@ -1,7 +1,9 @@
 // The model file writer: the newest form of the format, laid out as the
 // reader's grammar expects it, so that what is written reads back.
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -10,6 +12,8 @@
 #include <string_view>
 
 #include "model/container.h"
+#include "util/diagnostics.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -265,23 +269,75 @@ void vorn_tpen_transition::put_vorn(std::ostream& out, int modele) const {
 
 // ---- The whole model ----------------------------------------------------------------------
 
+namespace {
+
+// "inf", "-inf" or "nan" for a number no model text can carry back; empty for
+// a finite one.
+String non_finite_text(double v) {
+    if (std::isfinite(v))
+        return "";
+    return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
+}
+
+} // namespace
+
+String vorn_tpen_transition::non_finite_coordinate() const {
+    for (double v : points_)
+        if (String text = non_finite_text(v); !text.empty())
+            return text;
+    for (double v : {posx_, posy_})
+        if (String text = non_finite_text(v); !text.empty())
+            return text;
+    return "";
+}
+
+String vorn_tpen_fichier::unwritable_number() const {
+    const vorn_tpen_etat* states = ma_table_etats();
+    for (int s = 0; s < nbr_etats(); ++s) {
+        const vorn_tpen_etat& state = states[s];
+        for (double v : {state.ma_posx(), state.ma_posy()})
+            if (const String text = non_finite_text(v); !text.empty())
+                return "state " + std::to_string(s) + " \"" + state.mon_nom() +
+                       "\" has a coordinate that is not a finite number (" + text + ")";
+    }
+    const vorn_tpen_transition* transitions = ma_table_transitions();
+    for (int t = 0; t < nbr_transitions(); ++t)
+        if (const String text = transitions[t].non_finite_coordinate(); !text.empty())
+            return "transition " + std::to_string(t) +
+                   " has a coordinate that is not a finite number (" + text + ")";
+    return "";
+}
+
+namespace {
+
+// A number that does not read back would make a file that does not load:
+// such a model is not written.
+bool refuse_unwritable(const vorn_tpen_fichier& model) {
+    const String unwritable = model.unwritable_number();
+    if (unwritable.empty())
+        return false;
+    diagnostics() << "cannot write the model: " << unwritable << '\n';
+    return true;
+}
+
+} // namespace
+
 void vorn_tpen_fichier::put_vorn(const String& nom_fichier, const String& nom_module) const {
-    if (mon_modele() < 0)
+    if (mon_modele() < 0 || refuse_unwritable(*this))
         return;
-    // A large buffer and no flush per line: the text is the same, written in
-    // a few system calls.
-    constexpr std::size_t buffer_size = 1 << 16;
-    std::unique_ptr<char[]> buffer(new char[buffer_size]);
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(buffer.get(), buffer_size);
-    out.open(nom_fichier, std::ios::out | std::ios::trunc | std::ios::binary);
-    put_vorn(out, nom_module);
+    // Replaced whole once written; a device, FIFO or link is written through.
+    output_file::write(nom_fichier, [&](std::ostream& out) { put_vorn(out, nom_module); });
 }
 
 void vorn_tpen_fichier::put_vorn(std::ostream& out, const String& nom_module) const {
     const int modele = mon_modele();
     if (modele < 0)
         return;
+    if (refuse_unwritable(*this)) {
+        errno = ERANGE; // the reason a caller reading errno reports
+        out.setstate(std::ios::badbit);
+        return;
+    }
     {
         entry_text header;
         header << "Name: " << nom_module << " : ";

@@ -11,10 +11,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/vorn_norm.h"
 #include "reader/detail/vorn_parser.h"
 #include "util/diagnostics.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -90,6 +96,62 @@ class trace_buffer final : public std::streambuf {
     int error_ = 0;
 };
 
+// The trace file of a load: its descriptor (-1 when none is written) and why
+// none is, a system error or a refusal.
+struct trace_file {
+    int fd = -1;
+    int error = 0;
+    String refusal;
+};
+
+// Opens the trace only once the model is known readable, so that a name that
+// is no model (a folder, a file that cannot be read) leaves an existing trace
+// alone. Never through a symbolic link, which would empty the file it names,
+// nor over the model itself; a FIFO without reader is not waited for; a device
+// or FIFO is written in place, a regular file emptied.
+trace_file open_trace(const String& trace_name, const String& model_name, std::istream& model) {
+    trace_file trace;
+    model.peek();
+    const bool unreadable = model.bad();
+    model.clear(); // the scanner meets the failure again and reports it
+    if (unreadable)
+        return trace;
+    const int fd =
+        ::open(trace_name.c_str(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        struct stat link {};
+        if (errno == ELOOP && ::lstat(trace_name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            trace.refusal = "is a symbolic link";
+        else
+            trace.error = errno;
+        return trace;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        trace.error = errno;
+        ::close(fd);
+        return trace;
+    }
+    struct stat model_info {};
+    if (::stat(model_name.c_str(), &model_info) == 0 && model_info.st_dev == opened.st_dev &&
+        model_info.st_ino == opened.st_ino) {
+        trace.refusal = "is the model file";
+        ::close(fd);
+        return trace;
+    }
+    if (S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
+        trace.error = errno;
+        ::close(fd);
+        return trace;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    trace.fd = fd;
+    return trace;
+}
+
 } // namespace
 
 vorn_tpen_fichier* parse(String file_name) {
@@ -119,18 +181,16 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
         return nullptr;
     }
 
-    // Created only once the model is open: a failed load leaves an existing trace alone.
-    std::ofstream trace;
-    int trace_error = 0;
-    if (with_trace) {
-        trace.rdbuf()->pubsetbuf(nullptr, 0);
-        errno = 0;
-        trace.open(trace_name, std::ios::out | std::ios::trunc | std::ios::binary);
-        trace_error = trace.is_open() ? 0 : reason_or_io_error();
-    }
-    trace_buffer buffered(trace.rdbuf());
+    trace_file trace;
+    if (with_trace)
+        trace = open_trace(trace_name, file_name, model_file);
+    std::optional<output_file::descriptor_buffer> trace_out;
+    if (trace.fd >= 0)
+        trace_out.emplace(trace.fd);
+    int trace_error = trace.error;
+    trace_buffer buffered(trace_out ? &*trace_out : nullptr);
     // Without a buffer the stream drops what it is given.
-    std::ostream trace_stream(with_trace ? &buffered : nullptr);
+    std::ostream trace_stream(trace_out ? &buffered : nullptr);
 
     vornFlexLexer lexer(&model_file, &trace_stream);
     class_vorn_parser parser;
@@ -149,15 +209,19 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
         delete model;
         model = nullptr;
     }
-    if (trace.is_open()) {
+    if (trace.fd >= 0) {
         if (!buffered.drain())
             trace_error = buffered.error();
-        errno = 0;
-        trace.close();
-        if (trace.fail() && trace_error == 0)
-            trace_error = reason_or_io_error();
+        else if (trace_out->pubsync() != 0)
+            trace_error = trace_out->error();
+        trace_out.reset();
+        if (::close(trace.fd) != 0 && trace_error == 0 && errno != EINTR)
+            trace_error = errno;
     }
-    if (trace_error != 0)
+    if (!trace.refusal.empty())
+        diagnostics() << "warning: the trace file " << trace_name << " " << trace.refusal
+                      << ": no trace written" << '\n';
+    else if (trace_error != 0)
         diagnostics() << "warning: the trace file " << trace_name
                       << " could not be written: " << std::strerror(trace_error) << '\n';
     return model;
@@ -165,8 +229,8 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
 
 } // namespace
 
-vorn_tpen_fichier* parse(String file_name, std::ostream& progress) {
-    return load(std::move(file_name), progress, true);
+vorn_tpen_fichier* parse(String file_name, std::ostream& progress, bool with_trace) {
+    return load(std::move(file_name), progress, with_trace);
 }
 
 vorn_tpen_fichier* parse_without_trace(String file_name) {

@@ -12,8 +12,9 @@ class vorn_tpen_fichier;
 /// new model that the caller owns, or nullptr after saying why on the diagnostics stream.
 vorn_tpen_fichier* parse(String file_name);
 
-/// As above, with the "reading" line written to `progress` instead of standard output.
-vorn_tpen_fichier* parse(String file_name, std::ostream& progress);
+/// As above, with the "reading" line written to `progress` instead of standard output;
+/// without `with_trace`, no trace file is written.
+vorn_tpen_fichier* parse(String file_name, std::ostream& progress, bool with_trace = true);
 
 /// As `parse`, without the trace file: for loads that only look at a model
 /// and must not create files beside it.

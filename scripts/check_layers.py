@@ -24,12 +24,14 @@ MAY_USE = {
     "wf_bdd": {"bdd", "util"},
     "wf_model": {"model", "util"},
     "wf_model_translate": {"model", "ui", "util"},
-    "wf_model_checks": {"model", "bdd", "reader", "util"},
-    "wf_model_simulation": {"model", "bdd", "util"},
+    "wf_model_checks": {"model", "bdd", "util"},
     "wf_model_graphviz": {"model", "util"},
     "wf_reader": {"reader", "model", "util"},
     "wf_ui": {"ui", "util"},
-    "wf_tool": {"tool", "reader", "model", "bdd", "ui", "util"},
+    "wf_paths": {"paths", "model", "util"},
+    "wf_paths_analysis": {"paths", "model", "bdd", "util"},
+    "wf_tool": {"tool", "paths", "reader", "model", "ui", "util"},
+    "wf_runner": {"runner", "paths", "model", "bdd", "util"},
 }
 # What each library target may link; the others' own links (FLTK, X11, ...) may
 # not enter these, so that the reader, its fuzzer and the benchmarks stay free of them.
@@ -38,15 +40,16 @@ MAY_LINK = {
     "wf_bdd": {"wf_util"},
     "wf_model": {"wf_util"},
     "wf_model_translate": {"wf_model", "wf_ui", "wf_util"},
-    "wf_model_checks": {"wf_model", "wf_bdd", "wf_reader", "wf_util"},
-    "wf_model_simulation": {"wf_model", "wf_bdd", "wf_util"},
+    "wf_model_checks": {"wf_model", "wf_bdd", "wf_util"},
     "wf_model_graphviz": {"wf_model", "wf_util"},
     "wf_reader": {"wf_model", "wf_util"},
     "wf_ui": {"wf_util"},
-    "wf_tool": {"wf_model", "wf_model_translate", "wf_model_checks", "wf_reader", "wf_bdd",
-                "wf_ui", "wf_util"},
+    "wf_paths": {"wf_model", "wf_util"},
+    "wf_paths_analysis": {"wf_paths", "wf_model_checks", "wf_model", "wf_bdd", "wf_util"},
+    "wf_tool": {"wf_paths", "wf_model", "wf_reader", "wf_ui", "wf_util"},
+    "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util"},
 }
-NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader"}
+NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader", "wf_paths"}
 # The Graphviz library enters through this target only.
 GRAPHVIZ_TARGET = "wf_model_graphviz"
 GRAPHVIZ_LINK = re.compile(r"gvc|cgraph", re.IGNORECASE)
@@ -58,7 +61,9 @@ HEADER_MAY_USE = {
     "model": {"model", "util"},
     "reader": {"reader", "model", "util"},
     "ui": {"ui", "util"},
+    "paths": MAY_USE["wf_paths_analysis"],
     "tool": MAY_USE["wf_tool"],
+    "runner": MAY_USE["wf_runner"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 

@@ -22,6 +22,7 @@ libcli11-dev
 libgmp-dev
 nlohmann-json3-dev
 fig2dev
+python3
 libgraphviz-dev
 graphviz
 "
@@ -46,6 +47,11 @@ ghdl
 yosys
 berkeley-abc
 python3-jsonschema
+python3-junitparser
+lintian
+man-db
+groff-base
+bash
 pngcheck
 chromium
 chromium-driver

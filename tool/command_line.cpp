@@ -29,14 +29,18 @@ String help_text() {
            "         encodable by an signed integer (inf value) \n";
 }
 
-/// Whether the text is an optional minus sign and digits whose value leaves the signed
-/// 32-bit range: digit by digit conversion would wrap it to an unrelated number.
-bool digits_beyond_32_bits(const String& text) {
-    const int_reading reading = read_int(text);
-    return reading.out_of_range && reading.length == text.size();
-}
-
 } // namespace
+
+std::optional<int> read_diameter(const String& text) {
+    if (text == "inf")
+        return INT32_MAX;
+    if (text.empty() || text.find_first_not_of("0123456789") != String::npos)
+        return std::nullopt;
+    const int_reading reading = read_int(text);
+    if (reading.out_of_range || reading.value < 1)
+        return std::nullopt;
+    return reading.value;
+}
 
 command_line read_command_line(const std::vector<String>& args) {
     command_line result;
@@ -65,19 +69,17 @@ command_line read_command_line(const std::vector<String>& args) {
     settings.base_name = args[0];
     settings.model_file = args[0] + ".vorn";
     const String& diameter = args[1];
-    if (diameter == "inf") {
-        settings.diameter = INT32_MAX;
-    } else {
-        // The conversion wraps in 32 bits, as the documented digit-by-digit reading does.
-        settings.diameter =
-            digits_beyond_32_bits(diameter) ? 0 : static_cast<std::int32_t>(Stol(diameter));
-        if (settings.diameter < 1) {
-            result.messages.push_back(
-                plain_message("\"" + diameter + "\" is not a correct value for the diameter!"));
-            result.exit_status = 1;
-            return result;
-        }
+    // "Inf" keeps walkforge's documented digit by digit reading (3174).
+    const std::optional<int> read =
+        diameter == "Inf" ? std::optional<int>(static_cast<int>(Stol(diameter)))
+                          : read_diameter(diameter);
+    if (!read) {
+        result.messages.push_back(
+            plain_message("\"" + diameter + "\" is not a correct value for the diameter!"));
+        result.exit_status = 1;
+        return result;
     }
+    settings.diameter = *read;
 
     for (std::size_t i = 2; i < args.size(); ++i) {
         const String& option = args[i];
@@ -108,3 +110,4 @@ command_line read_command_line(const std::vector<String>& args) {
     }
     return result;
 }
+

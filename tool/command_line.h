@@ -29,5 +29,10 @@ struct command_line {
     run_settings settings;             ///< meaningful only without an exit status
 };
 
+/// The diameter an argument gives, or nothing when it gives none: "inf" is
+/// INT32_MAX; any other text is decimal digits alone, worth 1 to INT32_MAX
+/// (leading zeros allowed). walkforge's command line also reads "Inf".
+std::optional<int> read_diameter(const String& text);
+
 /// Reads the arguments that follow the program name; nothing is shown here.
 command_line read_command_line(const std::vector<String>& args);

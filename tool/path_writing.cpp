@@ -6,11 +6,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <new>
 #include <unistd.h>
 
 #include "model/vorn_norm.h"
-#include "tool/path_output.h"
+#include "paths/analysed_model.h"
 
 namespace {
 
@@ -52,30 +51,6 @@ class progress_line {
 
 } // namespace
 
-path_graph graph_of(const vorn_tpen_fichier& model, const model_check& check) {
-    return build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
-                            model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
-                            model.nbr_actions());
-}
-
-path_outcome write_paths_to(int fd, const path_graph& graph, int initial_state,
-                            const enumeration_options& options, std::size_t buffer_size) {
-    path_outcome outcome;
-    path_output out(fd, buffer_size);
-    try {
-        outcome.paths = enumerate_paths(graph, initial_state, options, out);
-    } catch (const std::bad_alloc&) {
-        // A huge diameter over a cycle: the current path outgrew the memory.
-        outcome.status = path_status::out_of_memory;
-    }
-    out.flush();
-    if (outcome.status == path_status::written && out.failed()) {
-        outcome.status = path_status::cannot_write;
-        outcome.error = out.error();
-    }
-    return outcome;
-}
-
 path_outcome write_paths(const vorn_tpen_fichier& model, const model_check& check,
                          const path_request& request) {
     const path_graph graph = graph_of(model, check);
@@ -94,7 +69,7 @@ path_outcome write_paths(const vorn_tpen_fichier& model, const model_check& chec
         std::fflush(stdout);
     }
 
-    enumeration_options options;
+    report_options options;
     options.diameter = request.diameter;
     options.noloop = request.noloop;
     options.reached = request.reached;

@@ -1,15 +1,15 @@
 #pragma once
-/// The path writing sequence of a checked model: build the walk, refuse an endless run,
-/// open the target, enumerate, flush. Shared by walkforge, vorn and the tests.
+/// walkforge's writing of the paths of a checked model: build the walk, refuse an endless
+/// run, open the target, write the report with a progress line, close.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "tool/enumeration.h"
+#include "paths/model_check.h"
+#include "paths/report.h"
 #include "tool/messages.h"
-#include "tool/model_check.h"
 #include "util/Stringpp.h"
 
 class vorn_tpen_fichier;
@@ -22,31 +22,6 @@ struct path_request {
     bool progress = false; ///< a progress line on standard error while writing to a file
     std::vector<char>* reached = nullptr; ///< when set, one mark per state reached
 };
-
-/// How a writing ended.
-enum class path_status {
-    written,       ///< every path was written
-    endless,       ///< diameter "inf" over a cycle the paths can follow forever; nothing opened
-    cannot_open,   ///< the target file could not be opened; `error` says why
-    out_of_memory, ///< a path outgrew the memory
-    cannot_write,  ///< a write failed; `error` says why; the writing stopped there
-};
-
-/// The end of a writing.
-struct path_outcome {
-    path_status status = path_status::written; ///< how it ended
-    int error = 0;                             ///< errno of a failed open or write
-    std::int64_t paths = 0;                    ///< paths handed to the output
-};
-
-/// The walk of a checked model.
-path_graph graph_of(const vorn_tpen_fichier& model, const model_check& check);
-
-/// Enumerates into the open descriptor `fd` (left open) through a buffer of `buffer_size`
-/// bytes, and flushes; stops at the first failed write.
-path_outcome write_paths_to(int fd, const path_graph& graph, int initial_state,
-                            const enumeration_options& options,
-                            std::size_t buffer_size = std::size_t{1} << 20);
 
 /// The whole sequence for a model that passed `check_model`. The target file is opened
 /// only once nothing but a write or the memory can fail, so other refusals leave it intact.

@@ -1,5 +1,8 @@
 #include "tool/run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -7,6 +10,7 @@
 #include "reader/parse.h"
 #include "tool/path_writing.h"
 #include "ui/dialogs.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -26,6 +30,19 @@ void show(const run_message& message) {
         fl_show_Smessage3(message.text, "", message.detail);
         break;
     }
+}
+
+/// Flushes both standard output streams: "" when what they were given was written,
+/// else the failure's reason when the flush can still tell it, or a plain word.
+String standard_output_failure() {
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (std::cout && flushed && std::ferror(stdout) == 0)
+        return "";
+    // An earlier flush may have failed already, its reason gone with it.
+    return !flushed && reason != 0 ? String(std::strerror(reason)) : String("write error");
 }
 
 /// The -state report: the states the written paths reach, then the others.
@@ -50,8 +67,17 @@ int run_walkforge(const std::vector<String>& args) {
     command_line line = read_command_line(args);
     for (const run_message& message : line.messages)
         show(message);
-    if (line.exit_status)
+    if (line.exit_status) {
+        // Help and version are the run's result: one that cannot be written fails it.
+        if (*line.exit_status == 0) {
+            if (const String reason = standard_output_failure(); !reason.empty()) {
+                show(model_fault("ERROR DETECTED:",
+                                 " Cannot write the standard output: " + reason + ": aborted ..."));
+                return 1;
+            }
+        }
         return *line.exit_status;
+    }
     const run_settings& settings = line.settings;
 
     std::unique_ptr<vorn_tpen_fichier> model(parse(settings.model_file));
@@ -59,8 +85,16 @@ int run_walkforge(const std::vector<String>& args) {
         return 1;
     model_check check = check_model(*model);
     if (check.fault) {
-        show(*check.fault);
-        return check.exit_status;
+        show(model_fault(check.fault->title, check.fault->detail));
+        return 1;
+    }
+
+    // The target is emptied first: over the model itself it would destroy it.
+    if (!settings.target_file.empty() &&
+        output_file::same_file(settings.target_file, settings.model_file)) {
+        show(model_fault("ERROR DETECTED:", " The target file \"" + settings.target_file +
+                                                "\" is the model file: aborted ..."));
+        return 1;
     }
 
     std::vector<char> reached;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "paths/model_check.h"
 #include "tool/command_line.h"
 #include "tool/messages.h"
-#include "tool/model_check.h"
 #include "util/Stringpp.h"
 
 /// Runs the whole command on the arguments that follow the program name and returns

@@ -1,6 +1,7 @@
 // Modal dialogs: FLTK message boxes, or the terminal without a display.
 
 #include "ui/detail/formspp_text.h"
+#include "util/output_file.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -52,11 +53,8 @@ void save_text(const String& text) {
     const char* name = fl_show_file_selector("save message", "", "*.txt", "");
     if (!name || !*name)
         return;
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file)
-        return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    // Saved by the rules of every output: a link followed, a device written in place.
+    output_file::write(name, [&text](std::ostream& out) { out << text; });
 }
 
 } // namespace

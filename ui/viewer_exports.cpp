@@ -3,6 +3,7 @@
 
 #include "ui/formspp.h"
 #include "ui/viewer.h"
+#include "util/output_file.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -20,14 +20,10 @@ extern char** environ;
 namespace {
 
 // Writes the file through `write`; false when it could not be opened or
-// written in full.
+// written in full. A link is followed, a device or FIFO written in place, and
+// a model the process read is never replaced.
 bool write_export(const char* name, const std::function<void(std::ostream&)>& write) {
-    std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out)
-        return false;
-    write(out);
-    out.close();
-    return static_cast<bool>(out);
+    return output_file::write(name, write).written;
 }
 
 // Runs the program (found through PATH when the name has no '/') with these

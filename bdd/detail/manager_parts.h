@@ -11,13 +11,15 @@ namespace bdd_detail {
 
 using edge = std::uint32_t;
 
-/// A chunk holds 2^16 slots of 32 bytes (2 MiB) and sits at an address
-/// aligned on its size, so a node finds its chunk's header by masking its
-/// own address. Slots stay below 2^31, so an edge fits 32 bits.
-constexpr unsigned chunk_shift = 16;
+/// A chunk holds 2^17 slots of 16 bytes (2 MiB, one large page) and sits at
+/// an address aligned on its size, so a node finds its chunk's header by
+/// masking its own address; the low 32 bits of its slots' global ids follow
+/// it. Slots stay below 2^31, so an edge fits 32 bits.
+constexpr unsigned chunk_shift = 17;
 constexpr std::uint32_t chunk_slots = std::uint32_t{1} << chunk_shift;
 constexpr std::uint32_t chunk_mask = chunk_slots - 1;
-constexpr std::size_t chunk_bytes = std::size_t{chunk_slots} * 32;
+constexpr std::size_t chunk_bytes = std::size_t{chunk_slots} * 16;
+constexpr std::size_t chunk_gid_bytes = std::size_t{chunk_slots} * 4;
 constexpr std::size_t max_chunks = std::size_t{1} << (31 - chunk_shift);
 
 /// Slot 0 names no node (chunk 0's header); the terminal is slot 1.
@@ -26,18 +28,16 @@ constexpr edge one = terminal_slot << 1;
 constexpr edge zero = one | 1;
 
 /// The id of a node made by a public constructor: its fields are elsewhere.
-constexpr std::int32_t boxed_id = INT32_MIN;
-/// The numbering walk's number is kept by the manager, as it needs 64 bits.
-constexpr std::int32_t wide_mark_id = INT32_MIN;
+constexpr std::int32_t boxed_id = -2;
+/// Variable ids must stay below this to fit the slot.
+constexpr long max_variable_ids = node_fields::negative_ids;
 
-/// `stamp_`: the global id in the low 48 bits, the flags above.
-constexpr std::uint64_t gid_mask = (std::uint64_t{1} << 48) - 1;
-constexpr std::uint64_t mark_flag = std::uint64_t{1} << 48;
-constexpr std::uint64_t displaced_flag = std::uint64_t{1} << 49; // pushed out of the table
-constexpr std::uint64_t boxed_flag = std::uint64_t{1} << 50;     // fields of a node made by hand
-constexpr std::uint64_t listed_flag = std::uint64_t{1} << 51;    // entered in the unique table
+/// What a special slot's side record tells.
+constexpr std::uint8_t out_of_table = 1; // not (or no longer) in the unique table
+constexpr std::uint8_t displaced = 2;    // pushed out of the table by an equal node
+constexpr std::uint8_t boxed = 4;        // fields of a node made by hand
 
-/// The first 32 bytes of every chunk.
+/// The first 16 bytes of every chunk.
 struct chunk_header {
     bddpp_manager* manager;
     std::uint32_t first_slot;
@@ -53,7 +53,7 @@ inline std::uint32_t store_slot(const bdd_node* n) {
     const chunk_header* h = header_of(n);
     return h->first_slot + static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(n) -
                                                        reinterpret_cast<std::uintptr_t>(h)) /
-                                                      32);
+                                                      sizeof(node_fields));
 }
 
 inline edge edge_of(std::uint32_t slot, int link) {
@@ -76,6 +76,8 @@ void* map_memory(std::size_t bytes, std::size_t alignment);
 /// zeros. Null when the system refuses it (the old mapping stays).
 void* remap_memory(void* p, std::size_t old_bytes, std::size_t new_bytes);
 void unmap_memory(void* p, std::size_t bytes);
+/// Gives the pages back to the system; the mapping stays and reads as zeros.
+void discard_memory(void* p, std::size_t bytes);
 /// Asks for 2 MiB pages on a mapping of at least that size.
 void prefer_large_pages(void* p, std::size_t bytes);
 /// Writes the message and ends the process: the store cannot grow.
@@ -99,16 +101,6 @@ struct bdd_node::box {
     bdd_node* else_node = nullptr;
 };
 
-/// One memoised conjunction, by operand edges (f < g). It holds while its
-/// epoch is the manager's: slots are only reused after a collection that
-/// moved the epoch on.
-struct bddpp_manager::cache_entry {
-    std::uint32_t f = 0;
-    std::uint32_t g = 0;
-    std::uint32_t result = 0;
-    std::uint32_t epoch = 0;
-};
-
 /// Results of one recursive walk, by operand edge: each sub-result is built
 /// once, in the order a plain recursion would first build it.
 struct bddpp_manager::memo {
@@ -119,4 +111,43 @@ inline bdd_node& bddpp_manager::at(std::uint32_t slot) const {
     return chunks_[slot >> bdd_detail::chunk_shift][slot & bdd_detail::chunk_mask];
 }
 
-static_assert(sizeof(bdd_node) == 32, "a node fills half a cache line");
+inline long bddpp_manager::level(std::uint32_t slot) const {
+    return index_of_id_[at(slot).vid()];
+}
+
+inline bdd_node::box* bdd_node::boxed() const {
+    return reinterpret_cast<box*>(
+        static_cast<std::uintptr_t>((static_cast<std::uint64_t>(else_) << 32) | then_));
+}
+
+inline std::uint32_t& bddpp_manager::gid_low(std::uint32_t slot) const {
+    auto* ids = reinterpret_cast<std::uint32_t*>(
+        reinterpret_cast<char*>(chunks_[slot >> bdd_detail::chunk_shift]) +
+        bdd_detail::chunk_bytes);
+    return ids[slot & bdd_detail::chunk_mask];
+}
+
+inline void bddpp_manager::take(std::uint32_t slot) {
+    bdd_node& n = at(slot);
+    if (n.refs_bits() < bdd_detail::node_fields::refs_field - 1)
+        n.word_ += bdd_detail::node_fields::refs_one;
+    else
+        take_aside(slot);
+}
+
+inline bool bddpp_manager::give(std::uint32_t slot) {
+    bdd_node& n = at(slot);
+    const std::uint32_t r = n.refs_bits();
+    if (r - 1 < bdd_detail::node_fields::refs_field - 1) {
+        n.word_ -= bdd_detail::node_fields::refs_one;
+        return r == 1;
+    }
+    return give_aside(slot);
+}
+
+inline long bddpp_manager::refs_at(std::uint32_t slot) const {
+    const std::uint32_t r = at(slot).refs_bits();
+    return r != bdd_detail::node_fields::refs_field ? static_cast<long>(r) : count_aside(slot);
+}
+
+static_assert(sizeof(bdd_node) == 16, "four nodes to a cache line");

@@ -3,7 +3,9 @@
 // diagonals; all conjoined) built with this package, collecting garbage after
 // each conjunction into the running constraint, side by side with BuDDy.
 // Every run is a process of its own, so that each gets its own peak memory,
-// read when the construction ends (before the checks of size and count).
+// read at the end of the run (checks of size and count included). The
+// resident size after the constraint is dropped and collected shows what
+// the package gives back to the system.
 //
 // Usage: wf_bdd_queens_bench [max N [min N]]   (default 8 to 11)
 //        wf_bdd_queens_bench --one N           (one run of this package)
@@ -11,12 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <gmpxx.h>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -24,29 +25,25 @@
 
 namespace {
 
-// Satisfying assignments over the variables from `level` down.
-mpz_class count(bddpp_manager& m, const bdd_node* n, int link, long level, long vars,
-                std::unordered_map<const bdd_node*, mpz_class>& done) {
-    if (n->id() < 0) {
-        mpz_class all = 1;
-        all <<= static_cast<mp_bitcnt_t>(vars - level);
-        return link == 1 ? all : mpz_class(0);
-    }
+// Satisfying assignments over the variables from `level` down, modulo
+// 2^64: exact whenever the count itself is below 2^64. The nodes carry the
+// numbers `Bdd_size` gave them, which index the results: one word per node
+// keeps the check light beside the store.
+std::uint64_t count(bddpp_manager& m, const bdd_node* n, int link, long level, long vars,
+                    std::vector<std::uint64_t>& below_of, std::vector<bool>& done) {
+    auto power = [](long k) { return k < 64 ? std::uint64_t{1} << k : std::uint64_t{0}; };
+    if (n->id() < 0)
+        return link == 1 ? power(vars - level) : 0;
     const long at = m.index_of_id(n->id());
-    mpz_class below;
-    auto found = done.find(n);
-    if (found != done.end()) {
-        below = found->second;
-    } else {
-        below = count(m, n->then_node(), 1, at + 1, vars, done) +
-                count(m, n->else_node(), n->else_link(), at + 1, vars, done);
-        done.emplace(n, below);
+    const auto number = static_cast<std::size_t>(n->mark_id());
+    if (!done[number]) {
+        below_of[number] = count(m, n->then_node(), 1, at + 1, vars, below_of, done) +
+                           count(m, n->else_node(), n->else_link(), at + 1, vars, below_of, done);
+        done[number] = true;
     }
-    mpz_class all = 1;
-    all <<= static_cast<mp_bitcnt_t>(vars - at);
-    mpz_class on = link == 1 ? below : all - below;
-    on <<= static_cast<mp_bitcnt_t>(at - level);
-    return on;
+    const std::uint64_t below = below_of[number];
+    const std::uint64_t on = link == 1 ? below : power(vars - at) - below;
+    return on * power(at - level);
 }
 
 queens::Figures run_ours(int n) {
@@ -93,12 +90,18 @@ queens::Figures run_ours(int n) {
     }
     figures.cpu_seconds = queens::cpu_now() - cpu0;
     figures.wall_seconds = queens::wall_now() - wall0;
-    // The construction's peak: the checks below use memory of their own
-    // (an exact count needs a number per node).
-    figures.peak_kib = queens::peak_kib();
     figures.size = m.Bdd_size(queen);
-    std::unordered_map<const bdd_node*, mpz_class> done;
-    figures.solutions = count(m, queen.node(), queen.link_type(), 0, n * n, done).get_d();
+    {
+        std::vector<std::uint64_t> below_of(static_cast<std::size_t>(figures.size));
+        std::vector<bool> done(static_cast<std::size_t>(figures.size), false);
+        figures.solutions = static_cast<double>(
+            count(m, queen.node(), queen.link_type(), 0, n * n, below_of, done));
+    }
+    // The peak of the whole run, checks included.
+    figures.peak_kib = queens::peak_kib();
+    queen = m.Bdd_one();
+    m.Bdd_gc();
+    figures.dropped_kib = queens::resident_kib();
     return figures;
 }
 
@@ -129,8 +132,9 @@ bool run_child(const std::string& program, const std::vector<std::string>& args,
     int status = 0;
     waitpid(pid, &status, 0);
     ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         std::sscanf(line, "%lf %lf %ld %ld %lf", &figures.cpu_seconds, &figures.wall_seconds,
-                     &figures.peak_kib, &figures.size, &figures.solutions) == 5;
+         std::sscanf(line, "%lf %lf %ld %ld %lf %ld", &figures.cpu_seconds, &figures.wall_seconds,
+                     &figures.peak_kib, &figures.size, &figures.solutions,
+                     &figures.dropped_kib) == 6;
     return ok;
 }
 
@@ -154,8 +158,8 @@ int main(int argc, char** argv) {
     const double expected_solutions[] = {92, 352, 724, 2680, 14200};
     const std::string self = beside_self("wf_bdd_queens_bench");
     const std::string buddy = beside_self("wf_bdd_queens_buddy");
-    std::printf("%3s | %-9s %9s %9s %10s %9s | %-5s\n", "N", "package", "cpu s", "wall s",
-                "peak MiB", "size", "check");
+    std::printf("%3s | %-9s %9s %9s %10s %12s %9s | %-5s\n", "N", "package", "cpu s", "wall s",
+                "peak MiB", "dropped MiB", "size", "check");
     bool all_ok = true;
     for (int n = min_n; n <= max_n; ++n) {
         queens::Figures ours, theirs;
@@ -166,12 +170,13 @@ int main(int argc, char** argv) {
                                                ours.solutions == expected_solutions[n - 8]));
         bool theirs_ok = ran_theirs && (!known || theirs.solutions == expected_solutions[n - 8]);
         all_ok = all_ok && ours_ok && theirs_ok;
-        std::printf("%3d | %-9s %9.2f %9.2f %10.1f %9ld | %-5s (%.0f solutions)\n", n, "walkforge",
-                    ours.cpu_seconds, ours.wall_seconds, ours.peak_kib / 1024.0, ours.size,
-                    ours_ok ? "ok" : "FAIL", ours.solutions);
-        std::printf("%3d | %-9s %9.2f %9.2f %10.1f %9ld | %-5s (%.0f solutions)\n", n, "BuDDy",
-                    theirs.cpu_seconds, theirs.wall_seconds, theirs.peak_kib / 1024.0, theirs.size,
-                    theirs_ok ? "ok" : "FAIL", theirs.solutions);
+        std::printf("%3d | %-9s %9.2f %9.2f %10.1f %12.1f %9ld | %-5s (%.0f solutions)\n", n,
+                    "walkforge", ours.cpu_seconds, ours.wall_seconds, ours.peak_kib / 1024.0,
+                    ours.dropped_kib / 1024.0, ours.size, ours_ok ? "ok" : "FAIL", ours.solutions);
+        std::printf("%3d | %-9s %9.2f %9.2f %10.1f %12.1f %9ld | %-5s (%.0f solutions)\n", n,
+                    "BuDDy", theirs.cpu_seconds, theirs.wall_seconds, theirs.peak_kib / 1024.0,
+                    theirs.dropped_kib / 1024.0, theirs.size, theirs_ok ? "ok" : "FAIL",
+                    theirs.solutions);
         std::fflush(stdout);
     }
     return all_ok ? 0 : 1;

@@ -1,5 +1,6 @@
 // The n-queens constraint built with BuDDy, for comparison: one run per
-// process. Usage: wf_bdd_queens_buddy N [cache entries]
+// process, started as BuDDy usually is (a million nodes, 100,000 cache
+// entries). Usage: wf_bdd_queens_buddy N [cache entries]
 
 #include <bdd.h>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const int n = std::atoi(argv[1]);
-    const int cache = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    const int cache = argc > 2 ? std::atoi(argv[2]) : 100000;
     queens::Figures figures;
     const double cpu0 = queens::cpu_now(), wall0 = queens::wall_now();
     bdd_init(1000000, cache);
@@ -49,11 +50,14 @@ int main(int argc, char** argv) {
     }
     figures.cpu_seconds = queens::cpu_now() - cpu0;
     figures.wall_seconds = queens::wall_now() - wall0;
-    figures.peak_kib = queens::peak_kib();
     figures.size = bdd_nodecount(queen);
     figures.solutions = bdd_satcount(queen);
-    queens::print(figures);
+    // The peak of the whole run, checks included.
+    figures.peak_kib = queens::peak_kib();
     queen = bddfalse;
+    bdd_gbc();
+    figures.dropped_kib = queens::resident_kib();
+    queens::print(figures);
     bdd_done();
     return 0;
 }

@@ -2,8 +2,8 @@
 // and the steps of vorn suite's greedy suites beside the exhaustive optimum.
 
 #include "model/vorn_norm.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/suite.h"
+#include "paths/count.h"
+#include "paths/suite.h"
 
 #include <algorithm>
 #include <chrono>

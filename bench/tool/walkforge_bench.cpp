@@ -19,45 +19,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "bench/support/vorn_text.h"
-
-extern char** environ;
 
 namespace {
 
-struct run_result {
-    int status = -1;
-    double seconds = 0;
-    long peak_kib = 0;
-};
-
-/// Runs argv with standard output sent to out_path; measures wall time and peak resident memory.
-run_result run(const std::vector<std::string>& args, const std::string& out_path) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    run_result result;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror(argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peak_kib = usage.ru_maxrss;
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
+using bench_support::run;
+using bench_support::run_result;
 
 /// Names "a0", "a1", ... for the actions.
 std::vector<std::string> action_names(int count) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 
 #include "bdd/bddpp.h"
@@ -279,19 +280,29 @@ TEST(SoundBehaviour, KeysNeverCollide) {
 }
 
 // The manager frees nodes that still point at each other, associations,
-// nodes made by hand and nodes pushed out of the table, each exactly once
-// (the sanitizer build checks it).
-TEST(SoundBehaviour, DestructionTouchesNoFreedNode) {
-    auto m = std::make_unique<bddpp_manager>();
-    bdd a = m->New_var_last("a"), b = m->New_var_last("b"), c = m->New_var_last("c");
-    m->Bdd_assoc_bdd_to_var(m->Bdd_xor(b, c), a);
-    bdd_node* one = m->Bdd_node_one();
-    new bdd_node(m.get(), m->Bdd_total_size() + 10, 2, 0, 1, one, one);
-    new bdd_node(m.get(), m->Bdd_total_size() + 11, 2, 0, 1, one, one);
-    bdd kept = m->Bdd_or(m->Bdd_and(a, b), c);
-    a = b = c = kept = bdd();
-    m.reset();
-    SUCCEED();
+// nodes made by hand and nodes pushed out of the table, each exactly once: the
+// heap holds as much after it as before (a node left behind or freed twice
+// changes that, or ends the run; the sanitizer build also sees touches).
+TEST(SoundBehaviour, DestructionFreesEveryNodeOnce) {
+    const auto build_and_destroy = [] {
+        auto m = std::make_unique<bddpp_manager>();
+        bdd a = m->New_var_last("a"), b = m->New_var_last("b"), c = m->New_var_last("c");
+        m->Bdd_assoc_bdd_to_var(m->Bdd_xor(b, c), a);
+        bdd_node* one = m->Bdd_node_one();
+        new bdd_node(m.get(), m->Bdd_total_size() + 10, 2, 0, 1, one, one);
+        new bdd_node(m.get(), m->Bdd_total_size() + 11, 2, 0, 1, one, one);
+        bdd kept = m->Bdd_or(m->Bdd_and(a, b), c);
+        a = b = c = kept = bdd();
+        m.reset();
+    };
+    const auto heap_in_use = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    build_and_destroy(); // whatever the first manager sets up once per process
+    const std::size_t before = heap_in_use();
+    build_and_destroy();
+    EXPECT_EQ(heap_in_use(), before);
 }
 
 TEST(SoundBehaviour, WidthsOfTruthTables) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "model/vorn_norm.h"
+#include "tests/support/captured_diagnostics.h"
 
 namespace {
 
@@ -122,7 +124,14 @@ TEST(Writer, FileIsReplacedByTheModelText) {
 }
 
 TEST(Writer, UnopenableFileIsIgnoredSilently) {
-    model_of_kind(0).put_vorn(testing::TempDir() + "no/such/dir/x.vorn", "m");
+    const fs::path dir = fs::path(testing::TempDir()) / "writer_no_such_dir";
+    fs::remove_all(dir);
+    test_support::captured_diagnostics diagnostics;
+    testing::internal::CaptureStderr();
+    model_of_kind(0).put_vorn((dir / "x.vorn").string(), "m");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(diagnostics.take(), "");
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 struct EntryCase {
@@ -268,6 +277,54 @@ TEST(Writer, CoordinatesReadBack) {
                   "From: 0 To: 1 By: " + text + ",1 : " + text + " 2 0 \"a and not b\" / ")
             << text;
     }
+}
+
+TEST(Writer, CoordinatesThatAreNotNumbersRefuseTheWholeModel) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct refused_case {
+        const char* what;
+        std::function<void(vorn_tpen_fichier&)> spoil;
+        String message;
+    };
+    const std::vector<refused_case> cases{
+        {"state x", [&](vorn_tpen_fichier& m) { m.add_fin_etat(state(1, "B", inf, 0)); },
+         "state 1 \"B\" has a coordinate that is not a finite number (inf)"},
+        {"state y", [&](vorn_tpen_fichier& m) { m.add_fin_etat(state(1, "B", 0, -inf)); },
+         "state 1 \"B\" has a coordinate that is not a finite number (-inf)"},
+        {"point",
+         [&](vorn_tpen_fichier& m) {
+             m.add_fin_transition(transition({1, 2, nan, 3}, 0, 0));
+         },
+         "transition 1 has a coordinate that is not a finite number (nan)"},
+        {"label", [&](vorn_tpen_fichier& m) { m.add_fin_transition(transition({}, 0, -inf)); },
+         "transition 1 has a coordinate that is not a finite number (-inf)"},
+    };
+    const fs::path file = fs::path(testing::TempDir()) / "writer_not_finite.vorn";
+    for (const refused_case& c : cases) {
+        vorn_tpen_fichier model = model_of_kind(0);
+        model.add_fin_etat(state(1, "A", 1e300, -1e300)); // large, finite: written
+        model.add_fin_transition(transition({1e300, 2}, 3, 4));
+        EXPECT_EQ(model.unwritable_number(), "") << c.what;
+        c.spoil(model);
+        EXPECT_EQ(model.unwritable_number(), c.message) << c.what;
+
+        test_support::captured_diagnostics diagnostics;
+        std::ostringstream out;
+        model.put_vorn(out, "m");
+        EXPECT_TRUE(out.bad()) << c.what;
+        EXPECT_EQ(out.str(), "") << c.what;
+        EXPECT_EQ(diagnostics.take(), "cannot write the model: " + c.message + "\n") << c.what;
+
+        std::ofstream(file) << "precious";
+        model.put_vorn(file.string(), "m");
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "precious") << c.what;
+        EXPECT_EQ(diagnostics.take(), "cannot write the model: " + c.message + "\n") << c.what;
+    }
+    fs::remove(file);
 }
 
 TEST(Writer, WholeModelInTableOrder) {

@@ -1,14 +1,16 @@
-// The path analyses against walkforge's own enumeration, on random models.
+// The path analyses against walkforge's own report, on random models.
 
 #include "random_models.h"
 
 #include "bdd/bddpp.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/coverage.h"
-#include "tool/analysis/path_inputs.h"
-#include "tool/analysis/path_walk.h"
-#include "tool/analysis/suite.h"
-#include "tool/path_output.h"
+#include "model/simulation.h"
+#include "paths/count.h"
+#include "paths/coverage.h"
+#include "paths/path_inputs.h"
+#include "paths/path_output.h"
+#include "paths/report.h"
+#include "paths/suite.h"
+#include "paths/walk.h"
 #include "util/diagnostics.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,17 @@ struct walkforge_run {
     std::vector<char> reached;
 };
 
-/// What walkforge's enumeration writes for these settings.
+/// What walkforge's report holds for these settings.
 walkforge_run run_walkforge(const analysed_model& a, int diameter, bool noloop) {
     walkforge_run run;
     std::FILE* file = std::tmpfile();
     {
         path_output out(fileno(file));
-        enumeration_options options;
+        report_options options;
         options.diameter = diameter;
         options.noloop = noloop;
         options.reached = &run.reached;
-        enumerate_paths(a.graph, a.initial_state, options, out);
+        write_report(a.graph, a.initial_state, options, out);
     }
     std::fflush(file);
     std::rewind(file);
@@ -47,21 +49,6 @@ walkforge_run run_walkforge(const analysed_model& a, int diameter, bool noloop) 
     return run;
 }
 
-/// The report written from walk_paths' paths with walkforge's lines.
-String rendered(const analysed_model& a, int diameter, bool noloop) {
-    String text;
-    walk_paths(a.graph, a.initial_state, diameter, noloop,
-               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
-                   text += (complete ? "PATH: " : "PATH (incomplete): ") + std::to_string(number) +
-                           "\n";
-                   for (int t : path)
-                       text += a.graph.line[t];
-                   text += "------------------------------------------------\n";
-                   return true;
-               });
-    return text;
-}
-
 std::size_t occurrences(const String& text, const String& word) {
     std::size_t n = 0;
     for (std::size_t at = text.find(word); at != String::npos; at = text.find(word, at + 1))
@@ -69,7 +56,7 @@ std::size_t occurrences(const String& text, const String& word) {
     return n;
 }
 
-// Counts, bytes, coverage and the path order against walkforge on random
+// Counts, bytes and coverage against walkforge on random
 // models, diameters and -noloop.
 TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
     std::mt19937 rng(20240519);
@@ -94,13 +81,11 @@ TEST(PathAnalysis, AgreesWithWalkforgeOnRandomModels) {
         EXPECT_EQ(count.complete, occurrences(run.text, "PATH: "));
         EXPECT_EQ(count.incomplete, occurrences(run.text, "PATH (incomplete): "));
 
-        EXPECT_EQ(rendered(a, diameter, noloop), run.text);
-
         const path_coverage c = cover_paths(a, diameter, noloop);
         EXPECT_EQ(c.state_reached, run.reached);
         std::vector<char> seen(a.graph.target.size(), 0);
-        walk_paths(a.graph, a.initial_state, diameter, noloop,
-                   [&](std::int64_t, bool, const std::vector<int>& path) {
+        walk_paths(a.graph, a.initial_state, walk_limits{diameter, noloop},
+                   [&](std::int64_t, bool, std::span<const int> path) {
                        for (int t : path)
                            seen[t] = 1;
                        return true;
@@ -272,88 +257,70 @@ TEST(PathAnalysis, DigitsOfTheNumbering) {
     EXPECT_EQ(digits_up_to(1000), 9 + 180 + 2700 + 4);
 }
 
-/// Value of `text` under the assignment, parsed as walkforge's models are.
-bool holds(const String& text, const std::vector<std::pair<String, bool>>& values) {
-    bddpp_manager m;
+/// Whether a step of the simulator from t's source fires t under these values.
+bool simulator_fires(const vorn_simulator& simulator, const vorn_tpen_fichier& model, int t,
+                     const std::vector<std::pair<String, bool>>& values) {
+    std::vector<int> v(simulator.variables().size(), 0);
     for (const auto& [name, value] : values)
-        m.New_var_last(name);
-    std::ostringstream quiet;
-    diagnostics_redirect redirect(quiet);
-    int error = 1, prefix = 0;
-    bdd f = m.Parse_expression(text, &prefix, &error);
-    if (error != 0)
-        return false;
-    std::vector<int> literal(values.size() + 1, 2);
-    for (const auto& [name, value] : values)
-        literal[static_cast<std::size_t>(m.Index_var_by_name(name))] = value ? 1 : 0;
-    return m.Bdd_eval_for_literal(f, literal.data()) == 1;
+        v[static_cast<std::size_t>(simulator.variable_index(name))] = value ? 1 : 0;
+    const int source = model.ma_table_transitions()[t].mon_ident_etat_amont();
+    return simulator.step(source, v).transition == t;
 }
 
-/// Whether some assignment makes t fire and no stronger sibling fire.
-bool some_inputs_exist(const vorn_tpen_fichier& model, int t, const std::vector<String>& names) {
-    const vorn_tpen_transition* table = model.ma_table_transitions();
-    for (unsigned bits = 0; bits < (1u << names.size()); ++bits) {
-        std::vector<std::pair<String, bool>> values;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            values.emplace_back(names[i], (bits >> i) & 1);
-        if (!holds(table[t].ma_receptivite(), values))
-            continue;
-        bool blocked = false;
-        for (int u = 0; u < model.nbr_transitions(); ++u) {
-            if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
-                continue;
-            int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
-            const bool stronger = pu >= 0 && (pt == -1 ? true : pu < pt);
-            blocked = blocked || (stronger && holds(table[u].ma_receptivite(), values));
-        }
-        if (!blocked)
-            return true;
-    }
-    return false;
-}
-
-// Every assignment makes its transition fire and no stronger sibling; when none
-// is given, none exists.
-TEST(PathAnalysis, InputsFireTheStepAndNoStrongerSibling) {
+// The inputs of a step are values under which the simulator fires exactly that
+// transition; when none are given, no values make it fire.
+TEST(PathAnalysis, InputsMakeTheSimulatorFireTheStep) {
     std::mt19937 rng(7);
+    int checked = 0;
     for (int k = 0; k < 150; ++k) {
         vorn_tpen_fichier model = random_model(rng, 3);
+        std::ostringstream quiet;
+        diagnostics_redirect redirect(quiet);
+        const vorn_simulator simulator(model);
+        if (!simulator.error().empty())
+            continue;
         input_finder finder(model);
         EXPECT_EQ(finder.variables(), (std::vector<String>{"a", "b", "pa"}));
+        ASSERT_EQ(simulator.variables(), finder.variables());
+        const std::vector<String>& names = finder.variables();
         const vorn_tpen_transition* table = model.ma_table_transitions();
         for (int t = 0; t < model.nbr_transitions(); ++t) {
             if (table[t].mon_ident_etat_amont() < 0)
                 continue;
+            ++checked;
             const transition_inputs& in = finder.inputs(t);
-            SCOPED_TRACE(table[t].ma_receptivite());
-            if (!in.found) {
-                EXPECT_FALSE(in.reason.empty());
-                EXPECT_FALSE(some_inputs_exist(model, t, finder.variables()));
+            SCOPED_TRACE("model " + std::to_string(k) + " transition " + std::to_string(t) + ": " +
+                         table[t].ma_receptivite());
+            if (in.found) {
+                EXPECT_TRUE(simulator_fires(simulator, model, t, in.values));
                 continue;
             }
-            EXPECT_TRUE(holds(table[t].ma_receptivite(), in.values));
-            for (int u = 0; u < model.nbr_transitions(); ++u) {
-                if (u == t || table[u].mon_ident_etat_amont() != table[t].mon_ident_etat_amont())
-                    continue;
-                const int pu = table[u].ma_priorite(), pt = table[t].ma_priorite();
-                if (pu >= 0 && (pt == -1 || pu < pt)) {
-                    EXPECT_FALSE(holds(table[u].ma_receptivite(), in.values))
-                        << "stronger sibling " << table[u].ma_receptivite();
-                }
+            EXPECT_FALSE(in.reason.empty());
+            for (unsigned bits = 0; bits < (1u << names.size()); ++bits) {
+                std::vector<std::pair<String, bool>> values;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    values.emplace_back(names[i], (bits >> i) & 1);
+                EXPECT_FALSE(simulator_fires(simulator, model, t, values)) << "values " << bits;
             }
         }
     }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(PathAnalysis, InputsReasons) {
-    vorn_tpen_fichier model = make_model(
-        {{}, {}},
-        {{-1, 0, "1"}, {0, 1, "a", 1}, {0, 1, "a and b", 2}, {0, 0, "a and", 0}, {0, 0, "0", 0}});
+    vorn_tpen_fichier model = make_model({{}, {}}, {{-1, 0, "1"},
+                                                    {0, 1, "a", 1},
+                                                    {0, 1, "a and b", 2},
+                                                    {0, 0, "a and", 0},
+                                                    {0, 0, "0", 0},
+                                                    {0, 0, "a", 1}});
     input_finder finder(model);
     EXPECT_TRUE(finder.inputs(1).found);
     EXPECT_EQ(finder.inputs(2).reason,
               "a stronger-priority transition of the state fires whenever this one could");
     EXPECT_EQ(finder.inputs(3).reason, "the receptivity does not parse");
+    EXPECT_EQ(finder.inputs(5).reason,
+              "a transition before it in the table fires whenever this one could");
     EXPECT_EQ(finder.inputs(4).reason, "the receptivity is never true (a name that is no input, "
                                        "local or pre reads as false)");
     EXPECT_EQ(finder.inputs(0).reason, "the transition leaves no state");
@@ -364,8 +331,9 @@ TEST(PathAnalysis, InputsReasons) {
 // transition suite reaches that optimum.
 TEST(PathAnalysis, SuiteCoversEveryReachableElement) {
     std::mt19937 rng(99);
-    for (int k = 0; k < 200; ++k) {
-        vorn_tpen_fichier model = random_model(rng, 6);
+    for (int k = 0; k < 210; ++k) {
+        // The last models are too large to look ahead: the plain greedy moves.
+        vorn_tpen_fichier model = random_model(rng, k < 200 ? 6 : 400);
         analysed_model a = analyse(model);
         if (a.initial_state < 0)
             continue;

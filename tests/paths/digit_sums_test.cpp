@@ -1,7 +1,7 @@
 // The digit sums under vorn count, in every instruction set this machine runs,
 // against GMP, with digits and multipliers at their limits.
 
-#include "tool/analysis/detail/digit_sums.h"
+#include "paths/detail/digit_sums.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

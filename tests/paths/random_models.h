@@ -2,7 +2,7 @@
 // Random basic automata for the property tests of the path analyses.
 
 #include "model/vorn_norm.h"
-#include "tool/analysis/analysed_model.h"
+#include "paths/analysed_model.h"
 
 #include <list>
 #include <random>

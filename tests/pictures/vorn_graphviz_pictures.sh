@@ -40,7 +40,7 @@ for model in "$@"; do
     opens "$work/$name.dot.svg"
     for format in png svg pdf; do
         run "$name.$format" "reading $name.vorn" \
-            env PATH=/nonexistent "$vorn" picture "$name.vorn" "$name.$format"
+            env PATH=/nonexistent "$vorn" picture --layout graphviz "$name.vorn" "$name.$format"
         [ -s "$work/stdout" ] && fail "$name.$format: output on stdout"
         opens "$work/$name.$format"
     done

@@ -13,6 +13,9 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "reader/detail/vorn_parser.h"
@@ -515,14 +518,21 @@ TEST_F(Loader, TraceThatCannotBeWrittenIsReportedAndTheModelStillLoads) {
     };
     const std::vector<trace_case> cases{
         {"folder", EISDIR, [](const fs::path& trace) { fs::create_directory(trace); }},
-        {"full", ENOSPC, [](const fs::path& trace) { fs::create_symlink("/dev/full", trace); }},
+        {"full", ENOSPC,
+         [](const fs::path& trace) {
+             // The full device, made here: written in place, never replaced.
+             if (mknod(trace.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+                 fs::remove(trace);
+         }},
+        // A FIFO nobody reads is not waited for.
+        {"fifo", ENXIO, [](const fs::path& trace) { mkfifo(trace.c_str(), 0600); }},
     };
     for (const trace_case& c : cases) {
-        if (c.reason == ENOSPC && !fs::exists("/dev/full"))
-            continue;
         const fs::path model = dir_ / (c.name + ".vorn");
         write_file(model, lift);
         c.prepare(model.string() + ".log");
+        if (!fs::exists(model.string() + ".log"))
+            continue; // mknod not permitted here
         const Load load = load_path(model);
         ASSERT_NE(load.model, nullptr) << c.name;
         EXPECT_EQ(load.model->nbr_transitions(), 4) << c.name;
@@ -531,14 +541,44 @@ TEST_F(Loader, TraceThatCannotBeWrittenIsReportedAndTheModelStillLoads) {
     }
 }
 
+TEST_F(Loader, TraceIsNeverWrittenThroughALinkNorOverTheModel) {
+    const std::string lift = read_file(fs::path(READER_TEST_DATA) / "lift.vorn");
+    write_file(dir_ / "m.vorn", lift);
+    write_file(dir_ / "p.txt", "precious\n");
+    for (const std::string& target :
+         {std::string("p.txt"), (dir_ / "p.txt").string(), std::string("nosuch")}) {
+        fs::remove(dir_ / "m.vorn.log");
+        fs::create_symlink(target, dir_ / "m.vorn.log");
+        const Load load = load_path(dir_ / "m.vorn");
+        ASSERT_NE(load.model, nullptr) << target;
+        EXPECT_EQ(load.err, "warning: the trace file " + (dir_ / "m.vorn").string() +
+                                ".log is a symbolic link: no trace written\n")
+            << target;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "m.vorn.log")) << target;
+    }
+    EXPECT_EQ(read_file(dir_ / "p.txt"), "precious\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nosuch"));
+
+    // A trace that is the model itself (a second name of it) is not emptied.
+    fs::remove(dir_ / "m.vorn.log");
+    fs::create_hard_link(dir_ / "m.vorn", dir_ / "m.vorn.log");
+    const Load load = load_path(dir_ / "m.vorn");
+    ASSERT_NE(load.model, nullptr);
+    EXPECT_EQ(load.err, "warning: the trace file " + (dir_ / "m.vorn").string() +
+                            ".log is the model file: no trace written\n");
+    EXPECT_EQ(read_file(dir_ / "m.vorn"), lift);
+}
+
 using LoaderDeathTest = Loader;
 
 TEST_F(LoaderDeathTest, UnreadableModelEndsTheProcessThroughTheScanner) {
     // A directory opens but cannot be read: the scanner's input failure.
     fs::create_directory(dir_ / "d.vorn");
+    // An existing trace beside it is left alone: what cannot be read is no model.
+    write_file(dir_ / "d.vorn.log", "precious\n");
     EXPECT_EXIT(parse((dir_ / "d.vorn").string()), testing::ExitedWithCode(2),
                 "input in flex scanner failed");
-    EXPECT_TRUE(fs::exists(dir_ / "d.vorn.log"));
+    EXPECT_EQ(read_file(dir_ / "d.vorn.log"), "precious\n");
 }
 
 TEST_F(Loader, TraceFileIsEmptiedAtEachLoad) {

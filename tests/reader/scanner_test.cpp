@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include "parse_vorn.hh"
@@ -46,6 +47,9 @@ struct ScanCase {
     std::vector<Token> tokens;
     std::string skipped;
 };
+
+// Failure messages and test listings show the input, not the object's bytes.
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << testing::PrintToString(c.input); }
 
 class ScannerCases : public testing::TestWithParam<ScanCase> {};
 
@@ -153,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "-"},
         ScanCase{std::string("x \"a\0b\" y", 9),
                  {{WORD_TOKEN, "x"}, {STRING_TOKEN, std::string("\"a\0b\"", 5)}, {WORD_TOKEN, "y"}},
-                 ""}));
+                 ""}),
+    // Numbered by place: the inputs hold bytes no test name may carry.
+    [](const testing::TestParamInfo<ScanCase>& info) { return "case" + std::to_string(info.index); });
 
 // A stream that hands its text over a few characters at a time, as a pipe may:
 // tokens are then cut at every place by the ends of what has been read.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "bdd/bddpp.h"
+#include "model/receptivity.h"
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
 #include "util/diagnostics.h"
 
+#include <climits>
 #include <list>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -120,7 +124,9 @@ TEST(Simulator, StrongestEnabledPriorityFires) {
         {"a weaker one is enabled alone", {{0, 1, "a", 2}, {0, 1, "b", 1}}, ab(1, 0), 0, {0}},
         {"-1 after a written priority", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(1, 0), 1, {1}},
         {"-1 when nothing stronger holds", {{0, 1, "1", -1}, {0, 1, "a", 5}}, ab(0, 0), 0, {0}},
-        {"negative priorities other than -1 are numbers", {{0, 1, "a", -1}, {0, 1, "a", -2}}, ab(1, 0), 1, {1}},
+        {"negative priorities other than -1 take no precedence", {{0, 1, "a", -1}, {0, 1, "a", -2}}, ab(1, 0), 0, {0, 1}},
+        {"below -1 beside 1 and -1", {{0, 1, "a", -2}, {0, 1, "a", 1}, {0, 1, "a", -1}}, ab(1, 0), 0, {0, 1}},
+        {"-1 stays after the largest int", {{0, 1, "a", -1}, {0, 1, "a", INT_MAX}, {0, 1, "a", 4}}, ab(1, 0), 2, {2}},
         {"equal priorities: table order", {{0, 1, "a", 0}, {0, 1, "b", 0}}, ab(1, 1), 0, {0, 1}},
         {"two -1: table order", {{0, 1, "a", -1}, {0, 1, "b", -1}, {0, 1, "not a", 3}}, ab(1, 1), 0, {0, 1}},
         {"written prefix does not reorder", {{0, 1, "<5> a", 0}, {0, 1, "<1> a", 1}}, ab(1, 0), 0, {0}},
@@ -232,3 +238,54 @@ TEST(Simulator, UnparsableReceptivitiesAreNeverEnabled) {
 }
 
 } // namespace
+
+// The firing conditions of the receptivity module are exactly where the step
+// fires each transition: random small states, every assignment of a and b.
+TEST(Simulator, FiresExactlyWhereTheFiringConditionHolds) {
+    const char* receptivities[] = {"a", "b", "not a", "a and b", "a or b",
+                                   "1", "0", "a and", "not b"};
+    const int priorities[] = {-3, -2, -1, 0, 1, 2, INT_MAX};
+    std::mt19937 random(23);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<transition_row> transitions{{-1, 0, "1"}};
+        const int n = 1 + static_cast<int>(random() % 5);
+        for (int i = 0; i < n; ++i)
+            transitions.push_back({0, 1, receptivities[random() % std::size(receptivities)],
+                                   priorities[random() % std::size(priorities)]});
+        std::ostringstream quiet;
+        diagnostics_redirect redirect(quiet);
+        const vorn_tpen_fichier model = make_model(transitions);
+        const vorn_simulator simulator(model);
+        ASSERT_EQ(simulator.error(), "");
+
+        // The parsed transitions of state 0, as the path inputs take them.
+        bddpp_manager m;
+        m.New_var_last("a");
+        m.New_var_last("b");
+        std::vector<int> parsed, written;
+        std::vector<bdd> raw;
+        for (int t = 1; t <= n; ++t) {
+            int error = 1, prefix = 0;
+            const bdd f = m.Parse_expression(transitions[t].receptivity, &prefix, &error);
+            if (error != 0)
+                continue;
+            parsed.push_back(t);
+            raw.push_back(f);
+            written.push_back(transitions[t].priority);
+        }
+        const std::vector<bdd> fires = firing_conditions(m, raw, written);
+
+        std::string what = "round " + std::to_string(round) + ":";
+        for (int t = 1; t <= n; ++t)
+            what += " <" + std::to_string(transitions[t].priority) + "> " +
+                    transitions[t].receptivity + ";";
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                const int fired = simulator.step(0, ab(a, b)).transition;
+                int values[] = {a, b, 0};
+                for (std::size_t k = 0; k < parsed.size(); ++k)
+                    EXPECT_EQ(m.Bdd_eval_for_literal(fires[k], values) == 1, fired == parsed[k])
+                        << what << " a=" << a << " b=" << b << " transition " << parsed[k];
+            }
+    }
+}

@@ -9,7 +9,7 @@
 #   of the models of each folder GOLDEN_MODELS names (space-separated);
 #   each file GOLDEN_OUTPUTS names, holding the line "precious": an existing
 #   output the run may replace or must leave alone;
-#   adir/, a folder, and full, a link to /dev/full.
+#   adir/, a folder, afifo, a FIFO, and full, a link to /dev/full.
 # Then compares (a missing expected file means empty; CASE may name a subfolder):
 #   standard output with DATA_DIR/CASE.out and standard error with
 #   DATA_DIR/CASE.err, the status with STATUS;
@@ -17,7 +17,8 @@
 #   each file of DATA_DIR/CASE.files/ with the file of that name the run wrote;
 #   every other output of GOLDEN_OUTPUTS with "precious".
 # adir must still be a folder, and a temporary file left beside an output
-# (NAME.XXXXXX) fails the test.
+# (NAME.XXXXXX) fails the test, and so does a trace file (*.log) that
+# CASE.files does not hold, unless GOLDEN_TRACES is set.
 #
 # For single cases:
 #   GOLDEN_STDOUT       where standard output goes instead (e.g. /dev/full);
@@ -26,12 +27,16 @@
 #                       blocks): a write past it fails as on a full disk
 #   GOLDEN_MEMORY_KIB   limits the run's virtual memory (ulimit -v)
 #   GOLDEN_PATH         the PATH the program runs with (to hide a helper program)
+#   GOLDEN_TRACES       the program may leave trace files (*.log) beside its models
 set -u
 data="$(cd "$1" && pwd)" || exit 1; name="$2"; status="$3"
 shift 3
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# What a missing expected file is compared with: an empty file of our own, not
+# the machine's /dev/null, which a broken run may have replaced.
+empty="$(mktemp)"
+trap 'rm -rf "$work" "$empty"' EXIT
 copy() { # files (unmatched patterns are skipped)
     for file in "$@"; do
         if [ -f "$file" ]; then cp "$file" "$work"/; fi
@@ -41,6 +46,7 @@ copy "$data"/*.vorn "$data"/*.steps
 for dir in ${GOLDEN_MODELS:-}; do copy "$dir"/*.vorn; done
 for output in ${GOLDEN_OUTPUTS:-}; do printf 'precious\n' > "$work/$output"; done
 mkdir "$work/adir"
+mkfifo "$work/afifo" || exit 1
 ln -s /dev/full "$work/full"
 cd "$work" || exit 1
 
@@ -58,7 +64,7 @@ actual=$?
 failed=0
 
 expect() { # golden file, actual file
-    if [ -f "$1" ]; then golden="$1"; else golden=/dev/null; fi
+    if [ -f "$1" ]; then golden="$1"; else golden="$empty"; fi
     if ! cmp -s "$golden" "$2"; then
         echo "--- $2 differs from $1:"
         diff -u "$golden" "$2" | head -60
@@ -93,6 +99,14 @@ for leftover in ./*.??????; do
         failed=1
     fi
 done
+if [ -z "${GOLDEN_TRACES:-}" ]; then
+    for trace in ./*.log; do
+        if [ -e "$trace" ] && [ ! -f "$data/$name.files/$(basename "$trace")" ]; then
+            echo "--- trace file left: $trace"
+            failed=1
+        fi
+    done
+fi
 if [ "$actual" != "$status" ]; then
     echo "--- exit status $actual, expected $status"
     failed=1

@@ -1,10 +1,10 @@
-#include "model_fixture.h"
+#include "tool/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-
-using namespace tool_test;
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -75,65 +75,52 @@ TEST(CommandLine, SettingsAndOptionsInAnyOrder) {
     EXPECT_EQ(s.target_file, "b.txt"); // the last name wins
 }
 
-TEST(CommandLine, DiameterKeepsTheDigitByDigitReading) {
-    EXPECT_EQ(read_command_line({"m", "Inf"}).settings.diameter,
-              0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48));
-    EXPECT_EQ(read_command_line({"m", "12a"}).settings.diameter, 169);
-    EXPECT_EQ(read_command_line({"m", "2147483647"}).settings.diameter, INT_MAX);
-}
-
-struct model_case {
-    const char* name;
-    vorn_tpen_fichier model;
-    String title;
-    String detail;
-};
-
-TEST(ModelCheck, Faults) {
-    const std::vector<state_row> two{{"A", {}}, {"B", {}}};
-    const std::vector<model_case> cases{
-        {"light esterel", make_model({}, two, {{-1, 0, "1", {}}}, 2), "BAD MODEL OF AUTOMATON!",
-         " -->  Awaited: \"Basic automaton\""},
-        {"no state", make_model({}, {}, {}), "INCOMPLETE OR BAD AUTOMATON:", " No state detected!"},
-        {"no transition", make_model({}, two, {}),
-         "ERROR DETECTED:", " No initial states: aborted ..."},
-        {"initial without target", make_model({}, two, {{-1, -1, "1", {}}}),
-         "ERROR DETECTED:", " No initial states: aborted ..."},
-        {"two initials", make_model({}, two, {{-1, 0, "1", {}}, {0, 1, "a", {}}, {-1, 1, "1", {}}}),
-         "ERROR DETECTED:", " Several initial states: aborted ..."},
-        {"two initials, first without target",
-         make_model({}, two, {{-1, -1, "1", {}}, {-1, 1, "1", {}}}),
-         "ERROR DETECTED:", " Several initial states: aborted ..."},
-        {"source -2", make_model({}, two, {{-1, 0, "1", {}}, {-2, 1, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"source = state count", make_model({}, two, {{-1, 0, "1", {}}, {2, 1, "a", {}}}),
-         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
-        {"target = state count", make_model({}, two, {{-1, 0, "1", {}}, {0, 2, "a", {}}}),
-         "INTERNAL ERROR", " Bad id about a state: aborted ..."},
-        {"initial target out of range", make_model({}, two, {{-1, 7, "1", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"target -2", make_model({}, two, {{-1, 0, "1", {}}, {0, -2, "a", {}}}), "INTERNAL ERROR",
-         " Bad id about a state: aborted ..."},
-        {"state action", make_model({"x"}, {{"A", {0, 1}}}, {{-1, 0, "1", {}}}), "INTERNAL ERROR",
-         " Bad id about an action: aborted ..."},
-        {"transition action", make_model({"x"}, two, {{-1, 0, "1", {}}, {0, 1, "a", {-1}}}),
-         "INTERNAL ERROR", " Bad id about an action: aborted ..."},
+TEST(CommandLine, DiameterIsDigitsOrInf) {
+    const std::vector<std::pair<String, std::optional<int>>> cases{
+        {"inf", INT_MAX},
+        // The documented digit by digit reading of "Inf" stays.
+        {"Inf", 0 + ('I' - 48) * 100 + ('n' - 48) * 10 + ('f' - 48)},
+        {"1", 1},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        // Anything but digits is refused: it used to read digit by digit.
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"3abc", std::nullopt},
+        {"12a", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"INF", std::nullopt},
+        {"infinity", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
     };
-    for (const model_case& c : cases) {
-        model_check check = check_model(c.model);
-        ASSERT_TRUE(check.fault) << c.name;
-        EXPECT_EQ(check.exit_status, 1) << c.name;
-        EXPECT_EQ(check.fault->kind, message_kind::model) << c.name;
-        EXPECT_EQ(check.fault->text, c.title) << c.name;
-        EXPECT_EQ(check.fault->detail, c.detail) << c.name;
+    for (const auto& [text, diameter] : cases) {
+        const command_line line = read_command_line({"m", text});
+        if (diameter) {
+            EXPECT_FALSE(line.exit_status) << text;
+            EXPECT_EQ(line.settings.diameter, *diameter) << text;
+        } else {
+            ASSERT_EQ(line.exit_status, 1) << text;
+            EXPECT_EQ(line.messages.back().text,
+                      "\"" + text + "\" is not a correct value for the diameter!");
+        }
     }
 }
 
-TEST(ModelCheck, OutgoingListsLeaveInitialTransitionsOut) {
-    model_check check = check_model(worked_example(true));
-    ASSERT_FALSE(check.fault);
-    EXPECT_EQ(check.initial_state, 0);
-    EXPECT_EQ(check.outgoing, (std::vector<std::list<int>>{{1, 4}, {2, 3}, {}}));
+// The reading vorn's subcommands share: digits only, 1 to 2147483647, or inf
+// (walkforge's "Inf" stays walkforge's own).
+TEST(CommandLine, DiameterAsTheReadmeGivesIt) {
+    // clang-format off
+    const std::vector<std::pair<String, std::optional<int>>> cases{
+        {"inf", INT_MAX}, {"1", 1}, {"0042", 42}, {"2147483647", INT_MAX},
+        {"0", {}}, {"2147483648", {}}, {"99999999999999", {}}, {"-1", {}}, {"+1", {}},
+        {"1e3", {}}, {"3abc", {}}, {"abc", {}}, {"", {}}, {" 1", {}}, {"Inf", {}}};
+    // clang-format on
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(read_diameter(text), value) << "\"" << text << "\"";
 }
 
 } // namespace

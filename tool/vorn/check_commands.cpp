@@ -7,6 +7,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "model/determinism.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "tool/vorn/command.h"
@@ -28,11 +29,8 @@ void print_message(const String& message) {
 // Standard output carries only the result: the written status of the stream
 // decides between success and failure when the check itself passed.
 int finish(const String& in, const char* check, int result) {
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the result for " << in << " to standard output\n";
+    if (finish_standard_output("the result for " + in) != success)
         return failure;
-    }
     if (result != 1) {
         std::cerr << "vorn: the model " << in << " fails the " << check << " check\n";
         return failure;
@@ -86,13 +84,50 @@ int check_receptivities(const vorn_tpen_fichier& model, String& message) {
     return result;
 }
 
+// Passes everything on to another buffer and remembers the last character, so
+// a streamed result can be ended by a line break as `print_message` ends one.
+class last_char_buffer : public std::streambuf {
+  public:
+    explicit last_char_buffer(std::streambuf* to) : to_(to) {}
+    char last() const { return last_; }
+    bool wrote() const { return wrote_; }
+
+  protected:
+    int overflow(int c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        last_ = traits_type::to_char_type(c);
+        wrote_ = true;
+        return to_->sputc(last_);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n > 0) {
+            last_ = s[n - 1];
+            wrote_ = true;
+        }
+        return to_->sputn(s, n);
+    }
+    int sync() override { return to_->pubsync(); }
+
+  private:
+    std::streambuf* to_;
+    char last_ = '\0';
+    bool wrote_ = false;
+};
+
 int run_determinism(const std::string& in) {
     const std::unique_ptr<vorn_tpen_fichier> model = load_model(in);
     if (!model)
         return failure;
-    String message;
-    const int result = model->test_determinisme(message);
-    print_message(message);
+    // Streamed: the findings of a large model can outweigh the model many times.
+    last_char_buffer tracked(std::cout.rdbuf());
+    std::ostream out(&tracked);
+    const int result = write_determinism_findings(*model, out);
+    if (tracked.wrote() && tracked.last() != '\n')
+        out << '\n';
+    out.flush();
+    if (!out)
+        std::cout.setstate(std::ios::badbit);
     return finish(in, "determinism", result);
 }
 
@@ -153,11 +188,8 @@ int run_check(const std::string& in) {
     report("external programs", result, message);
     result = check_receptivities(*model, message);
     report("receptivities", result, message);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the result for " << in << " to standard output\n";
+    if (finish_standard_output("the result for " + in) != success)
         return failure;
-    }
     if (all != 1) {
         std::cerr << "vorn: the model " << in << " fails its checks\n";
         return failure;
@@ -170,7 +202,7 @@ void add_model_check(CLI::App& app, const char* name, const char* description,
                      int (*run)(const std::string&)) {
     auto in = std::make_shared<std::string>();
     CLI::App* command = add_command(app, name, description, [in, run] { return run(*in); });
-    command->add_option("IN", *in, "model file to load (IN.vorn)")->required();
+    add_model_argument(command, *in);
 }
 
 } // namespace
@@ -194,8 +226,8 @@ void add_check_commands(CLI::App& app) {
                     "either way.\n"
                     "Example: vorn complete lift.vorn lift_complete.vorn",
                     [complete] { return run_complete(*complete); });
-    complete_command->add_option("IN", complete->in, "model file to load (IN.vorn)")->required();
-    complete_command->add_option("OUT", complete->out, "completed model file to write")->required();
+    add_model_argument(complete_command, complete->in);
+    add_output_argument(complete_command, complete->out, "completed model file to write");
 
     add_model_check(app, "declarations",
                     "Check that no name is declared in two kinds and that every pre agrees\n"

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sys/stat.h>
@@ -12,21 +13,14 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "util/output_file.h"
 
 namespace vorn_cli {
 
 namespace {
 
 int chosen_status = success;
-
-mode_t output_mode(const String& path) {
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
+bool trace_wanted = false; // --trace of the subcommand that runs
 
 } // namespace
 
@@ -41,10 +35,48 @@ CLI::App* add_command(CLI::App& app, const std::string& name, const std::string&
     return sub;
 }
 
+void add_model_argument(CLI::App* command, std::string& model, const std::string& help) {
+    command->add_option("MODEL", model, help)->required();
+    command->add_flag("--trace", trace_wanted, "write the load trace to MODEL.log");
+}
+
+void add_output_argument(CLI::App* command, std::string& out, const std::string& help) {
+    command->add_option("OUT", out, help)->required();
+}
+
+std::string check_module_name(const std::string& name) {
+    if (vorn_scans_as_word(name))
+        return "";
+    return "a module name is letters, digits and _, not digits alone: " + name;
+}
+
+String unreadable_reason(const String& path, bool missing_is_readable) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT && missing_is_readable ? String() : String(std::strerror(errno));
+    struct stat info {};
+    String reason;
+    if (fstat(fd, &info) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = std::strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        reason = "not a regular file";
+    close(fd);
+    return reason;
+}
+
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {
-    std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr));
+    // A missing file is left to the reader, which says so in its own words.
+    if (const String reason = unreadable_reason(path, true); !reason.empty()) {
+        std::cerr << "vorn: cannot read " << path << ": " << reason << "\n";
+        return nullptr;
+    }
+    std::unique_ptr<vorn_tpen_fichier> model(parse(path, std::cerr, trace_wanted));
     if (!model)
         std::cerr << "vorn: cannot load the model " << path << "\n";
+    else
+        output_file::protect_input(path); // no output of this run may replace the model
     return model;
 }
 
@@ -58,39 +90,19 @@ std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const S
 }
 
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write) {
-    String temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        std::cerr << "vorn: cannot write " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    // mkstemp makes the file private; the output gets the mode of the file it
-    // replaces, or the one a plain new file would get.
-    fchmod(fd, output_mode(path));
+    const output_file::outcome written = output_file::write(path, write);
+    if (!written.written)
+        std::cerr << "vorn: cannot write " << path << ": " << written.reason() << "\n";
+    return written.written;
+}
+
+String create_temporary_beside(const String& path) {
+    String name = path + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return "";
     close(fd);
-    bool written = false;
-    int reason = 0;
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (out) {
-            errno = 0;
-            write(out);
-            out.flush();
-            written = static_cast<bool>(out);
-            reason = errno;
-            out.close();
-            written = written && static_cast<bool>(out);
-        }
-        if (!written && reason == 0)
-            reason = errno != 0 ? errno : EIO;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    if (written)
-        reason = errno;
-    std::remove(temporary.c_str());
-    std::cerr << "vorn: cannot write " << path << ": " << std::strerror(reason) << "\n";
-    return false;
+    return name;
 }
 
 int finish_standard_output(const String& what) {

@@ -28,9 +28,31 @@ enum status : int {
 CLI::App* add_command(CLI::App& app, const std::string& name, const std::string& description,
                       std::function<int()> run);
 
+/// Adds the positional MODEL (a model file, extension included) and the
+/// `--trace` option that load_model reads: every subcommand that loads a model
+/// names it so.
+void add_model_argument(CLI::App* command, std::string& model,
+                        const std::string& help = "the model file (.vorn), extension included");
+
+/// Adds the positional OUT, the file a subcommand writes.
+void add_output_argument(CLI::App* command, std::string& out, const std::string& help);
+
+/// Checks a module name given with --module: "" when it reads back as one
+/// word, else why not (a CLI11 validator's answer).
+std::string check_module_name(const std::string& name);
+
+/// Why `path` cannot be read as an input file (it cannot be opened, or it is a
+/// folder, a FIFO or anything but a regular file), or "" when it can. Opened
+/// without blocking, so that a FIFO with no writer is refused at once. A
+/// missing file counts as readable when `missing_is_readable` is set.
+String unreadable_reason(const String& path, bool missing_is_readable = false);
+
 /// Loads the model file at `path` (extension included); the loader's
 /// "reading" line goes to standard error, so standard output keeps only the
-/// result. Null after a one-line reason naming the file on standard error.
+/// result. The trace file `path`.log is written only when `--trace` was given.
+/// A path that is not a readable regular file (a folder, a FIFO) is refused
+/// before the reader opens it: "vorn: cannot read MODEL: REASON". Null after a
+/// one-line reason naming the file on standard error.
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
 
 /// As load_model, for a subcommand that writes the model back to `out`: a
@@ -38,11 +60,18 @@ std::unique_ptr<vorn_tpen_fichier> load_model(const String& path);
 /// one-line reason naming both files on standard error.
 std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const String& out);
 
-/// Writes `path` through `write`, into a temporary file beside it that is
-/// renamed into place only when every byte was written: a run that fails
-/// leaves an existing file as it was. On failure, a one-line reason naming
-/// the file on standard error and false.
+/// Writes `path` through `write` by the rules of util/output_file.h: a file is
+/// written to a temporary file beside it, renamed into place only when every
+/// byte was written (a run that fails leaves an existing file as it was); a
+/// device or FIFO is written directly, a link followed, a loaded model never
+/// replaced. On failure, a one-line reason naming the file on standard error
+/// and false.
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write);
+
+/// Creates an empty file beside `path`, named `path`.XXXXXX, with the mode
+/// write_file gives its output: for outputs that another program writes and
+/// that are renamed into place. Its name, or "" with errno set.
+String create_temporary_beside(const String& path);
 
 /// Flushes standard output: `success`, or `failure` after the line "vorn:
 /// cannot write WHAT to standard output" on standard error.

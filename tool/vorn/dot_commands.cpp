@@ -40,8 +40,8 @@ void add_dot_commands(CLI::App& app) {
                                 "OUT), to draw or lay out with Graphviz's tools.\n"
                                 "Example: vorn dot lift.vorn | dot -Tsvg > lift.svg",
                                 [options] { return run_dot(*options); });
-    dot->add_option("model", options->model, "the model file (.vorn)")->required();
-    dot->add_option("output", options->output, "the DOT file to write (default: standard output)");
+    add_model_argument(dot, options->model);
+    dot->add_option("OUT", options->output, "the DOT file to write (default: standard output)");
 }
 
 } // namespace vorn_cli

@@ -31,12 +31,26 @@ std::string counted(int n, const std::string& what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-bool has_initial_transition(const vorn_tpen_fichier& model) {
+// Why the boot state cannot go before the model's start, or "": it needs one
+// initial transition, to a state of the table.
+std::string bootstate_refusal(const vorn_tpen_fichier& model) {
+    if (model.mon_modele() != 0)
+        return "the model is not a basic automaton";
     const vorn_tpen_transition* transitions = model.ma_table_transitions();
+    int initial = -1, count = 0;
     for (int j = 0; j < model.nbr_transitions(); ++j)
-        if (transitions[j].est_initiale())
-            return true;
-    return false;
+        if (transitions[j].est_initiale()) {
+            initial = j;
+            ++count;
+        }
+    if (count == 0)
+        return "the model has no initial transition";
+    if (count > 1)
+        return "the model has " + std::to_string(count) + " initial transitions";
+    const int target = transitions[initial].mon_ident_etat_aval();
+    if (target < 0 || target >= model.nbr_etats())
+        return "the initial transition leads to no state";
+    return "";
 }
 
 // Applies one step. The library ends the process, or only reports, when a
@@ -50,10 +64,8 @@ bool apply_step(vorn_tpen_fichier& model, const std::string& step, int value,
         return false;
     };
     if (step == "--bootstate") {
-        if (model.mon_modele() != 0)
-            return refuse("the model is not a basic automaton");
-        if (!has_initial_transition(model))
-            return refuse("the model has no initial transition");
+        if (const std::string why = bootstate_refusal(model); !why.empty())
+            return refuse(why);
         model.add_bootstate();
     } else if (step == "--delete-state") {
         if (value < 0 || value >= model.nbr_etats())
@@ -130,9 +142,8 @@ void add_edit_commands(CLI::App& app) {
                     "Example: vorn edit lift.vorn lift2.vorn --delete-state 2 --prune-actions",
                     [edit] { return run_edit(*edit); });
     edit->command = command;
-    command->add_option("IN", edit->in, "model file to load (IN.vorn)")->required();
-    command->add_option("OUT", edit->out, "model file to write; replaced only on success")
-        ->required();
+    add_model_argument(command, edit->in);
+    add_output_argument(command, edit->out, "model file to write; replaced only on success");
     command->add_flag("--bootstate")
         ->description("insert a state \"bootstate\" before the initial state (basic automata)");
     // One value per occurrence, so that occurrences line up with the parse order.
@@ -155,7 +166,7 @@ void add_edit_commands(CLI::App& app) {
                                   "index and name.\n"
                                   "Example: vorn sinks lift.vorn",
                                   [sinks_in] { return run_sinks(*sinks_in); });
-    sinks->add_option("IN", *sinks_in, "model file to load (IN.vorn)")->required();
+    add_model_argument(sinks, *sinks_in);
 }
 
 } // namespace vorn_cli

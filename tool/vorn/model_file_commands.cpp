@@ -13,13 +13,6 @@ namespace vorn_cli {
 
 namespace {
 
-// The module name must read back as one word.
-std::string check_module_name(const std::string& name) {
-    if (vorn_scans_as_word(name))
-        return "";
-    return "a module name is letters, digits and _, not digits alone: " + name;
-}
-
 struct write_options {
     std::string in;
     std::string out;
@@ -53,9 +46,8 @@ void add_model_file_commands(CLI::App& app) {
                     "Load a model and write it back in the newest form of the format.\n"
                     "Example: vorn write lift.vorn lift2.vorn --module lift2",
                     [write] { return run_write(*write); });
-    write_command->add_option("IN", write->in, "model file to load (IN.vorn)")->required();
-    write_command->add_option("OUT", write->out, "model file to write; replaced only on success")
-        ->required();
+    add_model_argument(write_command, write->in);
+    add_output_argument(write_command, write->out, "model file to write; replaced only on success");
     write_command
         ->add_option("--module", write->module, "module name written (default: the stored one)")
         ->type_name("NAME")
@@ -66,7 +58,7 @@ void add_model_file_commands(CLI::App& app) {
                                            "Load a model and print its table report (French).\n"
                                            "Example: vorn report lift.vorn",
                                            [report_in] { return run_report(*report_in); });
-    report_command->add_option("IN", *report_in, "model file to load (IN.vorn)")->required();
+    add_model_argument(report_command, *report_in);
 }
 
 } // namespace vorn_cli

@@ -11,10 +11,12 @@
 
 #include "model/dot.h"
 #include "model/vorn_norm.h"
-#include "tool/analysis/count.h"
-#include "tool/analysis/coverage.h"
-#include "tool/analysis/path_walk.h"
-#include "tool/analysis/suite.h"
+#include "paths/count.h"
+#include "paths/coverage.h"
+#include "paths/path_json.h"
+#include "paths/suite.h"
+#include "paths/walk.h"
+#include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "tool/vorn/picture_output.h"
@@ -33,30 +35,20 @@ struct walk_options {
     std::string picture; ///< coverage only: the picture to draw, "" for none
 };
 
-/// "inf" or a whole number from 1 to 2147483647; -1 otherwise.
-long long read_diameter(const std::string& text) {
-    if (text == "inf")
-        return infinite_diameter;
-    if (text.empty() || text.size() > 10)
-        return -1;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= infinite_diameter ? value : -1;
+/// The diameter the option check accepted.
+int diameter_of(const walk_options& o) {
+    return read_diameter(o.diameter).value_or(infinite_diameter);
 }
 
 /// Adds MODEL DIAMETER [-noloop] [--json].
 void add_walk_arguments(CLI::App* sub, walk_options& o, bool with_json = true) {
-    sub->add_option("model", o.model, "the model file (.vorn), extension included")->required();
-    sub->add_option("diameter", o.diameter, "largest number of transitions of a path, or inf")
+    add_model_argument(sub, o.model);
+    sub->add_option("DIAMETER", o.diameter, "largest number of transitions of a path, or inf")
         ->required()
         ->check([](const std::string& text) {
-            return read_diameter(text) < 0 ? std::string("a whole number from 1 to 2147483647 "
-                                                         "or inf")
-                                           : std::string();
+            return !read_diameter(text) ? std::string("a whole number from 1 to 2147483647 "
+                                                      "or inf")
+                                        : std::string();
         });
     sub->add_flag("--noloop", o.noloop,
                   "a path ending with a self-loop is not extended (walkforge's -noloop, also "
@@ -103,7 +95,7 @@ int run_count(const walk_options& o) {
     analysed_model model;
     if (!load_checked(o.model, "count", model))
         return failure;
-    const long long diameter = read_diameter(o.diameter);
+    const long long diameter = diameter_of(o);
     path_count count;
     String reason;
     if (!count_paths(model, static_cast<int>(diameter), o.noloop, count, reason)) {
@@ -131,8 +123,7 @@ int run_count(const walk_options& o) {
                   << "incomplete paths: " << incomplete << "\n"
                   << "bytes: " << bytes << "\n";
     }
-    std::cout.flush();
-    return std::cout ? success : failure;
+    return finish_standard_output("the count of " + o.model);
 }
 
 std::string percent(std::size_t part, std::size_t whole) {
@@ -169,7 +160,7 @@ int run_coverage(const walk_options& o) {
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "coverage", model);
     if (!loaded)
         return failure;
-    const long long diameter = read_diameter(o.diameter);
+    const long long diameter = diameter_of(o);
     const path_coverage c = cover_paths(model, static_cast<int>(diameter), o.noloop);
     const vorn_tpen_etat* states = loaded->ma_table_etats();
     const vorn_tpen_transition* transitions = loaded->ma_table_transitions();
@@ -248,11 +239,11 @@ int run_coverage(const walk_options& o) {
         lines(transitions_out, false);
         std::cout << "smallest diameter reaching every reachable transition: " << every << "\n";
     }
-    std::cout.flush();
-    if (!std::cout)
-        return failure;
+    const int status = finish_standard_output("the coverage of " + o.model);
+    if (status != success || o.picture.empty())
+        return status;
     const dot_overlay overlay = coverage_overlay(c, *loaded);
-    return o.picture.empty() ? success : write_picture(*loaded, &overlay, o.picture);
+    return write_picture(*loaded, &overlay, o.picture);
 }
 
 int run_paths(const walk_options& o) {
@@ -260,7 +251,7 @@ int run_paths(const walk_options& o) {
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "paths", model);
     if (!loaded)
         return failure;
-    const int diameter = static_cast<int>(read_diameter(o.diameter));
+    const int diameter = diameter_of(o);
     if (diameter == infinite_diameter &&
         has_endless_path(model.graph, model.initial_state, o.noloop)) {
         std::cerr << "vorn paths: " << o.model
@@ -268,17 +259,9 @@ int run_paths(const walk_options& o) {
         return failure;
     }
     input_finder finder(*loaded);
-    walk_paths(model.graph, model.initial_state, diameter, o.noloop,
-               [&](std::int64_t number, bool complete, const std::vector<int>& path) {
-                   std::cout << path_json(*loaded, finder, number, complete, path).dump() << "\n";
-                   return static_cast<bool>(std::cout);
-               });
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn paths: cannot write the standard output\n";
-        return failure;
-    }
-    return success;
+    json_lines_writer writer(*loaded, finder, std::cout);
+    walk_paths(model.graph, model.initial_state, walk_limits{diameter, o.noloop}, writer);
+    return finish_standard_output("the paths of " + o.model);
 }
 
 struct suite_options {
@@ -304,7 +287,7 @@ int run_suite(const suite_options& o) {
         std::int64_t number = 0;
         for (const std::vector<int>& path : suite.paths) {
             const int last = model.graph.target[path.back()];
-            const bool complete = last < 0 || !is_dead_end(model.graph, last);
+            const bool complete = last < 0 || !model.graph.is_dead_end(last);
             paths.push_back(path_json(*loaded, finder, ++number, complete, path));
         }
         out["paths"] = paths;
@@ -339,8 +322,7 @@ int run_suite(const suite_options& o) {
                   << "lower bound: " << lower_paths << " paths, " << suite.lower_bound_steps
                   << " steps\n";
     }
-    std::cout.flush();
-    return std::cout ? success : failure;
+    return finish_standard_output("the suite of " + o.model);
 }
 
 // A subcommand over MODEL DIAMETER [-noloop]: `-noloop` is read from what the
@@ -392,8 +374,7 @@ void add_paths_commands(CLI::App& app) {
         "transition, with inputs for every step.\n"
         "Example: vorn suite lift.vorn --cover transitions",
         [] { return run_suite(suite_opts); });
-    suite->add_option("model", suite_opts.model, "the model file (.vorn), extension included")
-        ->required();
+    add_model_argument(suite, suite_opts.model);
     suite->add_option("--cover", suite_opts.cover, "what to go through (default transitions)")
         ->check(CLI::IsMember({"states", "transitions"}));
     suite->add_flag("--json", suite_opts.json, "one JSON object instead of text");

@@ -46,16 +46,18 @@ std::vector<String> step_names(const String& line) {
 
 // The lines of a file; a final line break ends the last line and starts none.
 bool read_lines(const String& path, std::vector<String>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "vorn: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    if (const String reason = unreadable_reason(path); !reason.empty()) {
+        std::cerr << "vorn: cannot read " << path << ": " << reason << "\n";
         return false;
     }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
     String line;
-    while (std::getline(in, line))
+    while (in && std::getline(in, line))
         lines.push_back(line);
-    if (in.bad()) {
-        std::cerr << "vorn: cannot read " << path << "\n";
+    if (!in.is_open() || in.bad()) {
+        std::cerr << "vorn: cannot read " << path << ": " << std::strerror(errno != 0 ? errno : EIO)
+                  << "\n";
         return false;
     }
     return true;
@@ -84,12 +86,7 @@ int run_steps(const vorn_tpen_fichier& model, const vorn_simulator& simulator,
             std::cerr << "vorn: " << remark << "\n";
         state = step.state;
     }
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vorn: cannot write the standard output\n";
-        return failure;
-    }
-    return success;
+    return finish_standard_output("the steps of " + options.model);
 }
 
 int simulate(const simulate_options& options) {
@@ -132,9 +129,14 @@ void add_simulate_commands(CLI::App& app) {
         "'K none \"STATE\"'.\n"
         "Example: vorn simulate lift.vorn --steps steps.txt",
         [args] { return simulate(*args); });
-    command->add_option("IN.vorn", args->model, "model file")->required();
+    add_model_argument(command, args->model);
     command->add_option("--steps", args->steps, "run the steps of FILE without a window")
-        ->option_text("FILE");
+        ->option_text("FILE")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                return name.empty() ? std::string("the steps file name is empty") : std::string();
+            },
+            ""));
 }
 
 } // namespace vorn_cli

@@ -38,9 +38,15 @@ std::vector<String> step_remarks(const vorn_tpen_fichier& model, long k, int fro
                 list += i + 1 == step.strongest.size() ? " and " : ", ";
             list += std::to_string(step.strongest[i]);
         }
+        // Candidates of different priorities happen when one is below -1.
+        bool same = true;
+        for (int t : step.strongest)
+            same = same && model.ma_table_transitions()[t].ma_priorite() ==
+                               model.ma_table_transitions()[step.strongest.front()].ma_priorite();
         remarks.push_back(prefix + "state " + quoted_state(model, from) +
                           " is not deterministic: transitions " + list +
-                          " are enabled with the same priority; " +
+                          (same ? " are enabled with the same priority; "
+                                : " are enabled and none takes precedence over another; ") +
                           std::to_string(step.transition) + " is taken");
     }
     if (step.transition >= 0 &&

@@ -7,6 +7,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "tool/vorn/model_tables.h"
+#include "ui/dialogs.h"
 #include "ui/print_filter.h"
 #include "ui/text_filter.h"
 #include "ui/viewer.h"
@@ -35,7 +36,9 @@ int view(const view_options& options) {
     const std::vector<String> lines = model_tables(*model, options.model);
     OFD_afficheur viewer(nullptr, options.english ? 1 : 0);
     viewer.activation(lines.data(), static_cast<int>(lines.size()), options.model, "");
-    return success;
+    // Without a display the viewer wrote its text export to standard output.
+    return formspp_has_display() ? success
+                                 : finish_standard_output("the tables of " + options.model);
 }
 
 int tables(const tables_options& options) {
@@ -48,12 +51,7 @@ int tables(const tables_options& options) {
     OFD_afficheur_filtre_texte text(lines.data(), count);
     if (options.pdf.empty() && options.ps.empty() && options.txt.empty()) {
         text.imprime(std::cout);
-        std::cout.flush();
-        if (!std::cout) {
-            std::cerr << "vorn: cannot write the standard output\n";
-            return failure;
-        }
-        return success;
+        return finish_standard_output("the tables of " + options.model);
     }
     bool written = true;
     if (!options.pdf.empty())
@@ -75,7 +73,7 @@ void add_view_commands(CLI::App& app) {
         "export from its buttons; without an X display, the text export on standard output).\n"
         "Example: vorn view lift.vorn --english",
         [view_args] { return view(*view_args); });
-    view_command->add_option("IN.vorn", view_args->model, "model file")->required();
+    add_model_argument(view_command, view_args->model);
     view_command->add_flag("--english", view_args->english, "English labels (French by default)");
 
     auto tables_args = std::make_shared<tables_options>();
@@ -85,7 +83,7 @@ void add_view_commands(CLI::App& app) {
         "with no option, the text on standard output.\n"
         "Example: vorn tables lift.vorn --pdf lift.pdf --txt lift.txt",
         [tables_args] { return tables(*tables_args); });
-    tables_command->add_option("IN.vorn", tables_args->model, "model file")->required();
+    add_model_argument(tables_command, tables_args->model);
     tables_command->add_option("--pdf", tables_args->pdf, "write the report as PDF to OUT.pdf")
         ->option_text("OUT.pdf");
     tables_command->add_option("--ps", tables_args->ps, "write the report as PostScript to OUT.ps")

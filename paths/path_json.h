@@ -1,0 +1,41 @@
+#pragma once
+/// The JSON form of paths, with concrete inputs for every step, and the walk's
+/// visitor that writes walkforge's paths as JSON Lines.
+
+#include "paths/path_inputs.h"
+#include "util/Stringpp.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <span>
+#include <string>
+
+class vorn_tpen_fichier;
+
+/// Latin-1 model text as UTF-8, the encoding JSON requires.
+std::string latin1_to_utf8(const String& text);
+
+/// One step of a path: transition t with its states, receptivity, actions and inputs.
+nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t);
+
+/// One path: its number, "complete" or "incomplete", and its steps.
+nlohmann::ordered_json path_json(const vorn_tpen_fichier& model, input_finder& finder,
+                                 std::int64_t number, bool complete,
+                                 std::span<const int> transitions);
+
+/// Writes each path the walk hands it as one line of JSON (`path_json`); stops the
+/// walk once the stream has failed.
+class json_lines_writer {
+  public:
+    /// The model, the finder and the stream must outlive the writer.
+    json_lines_writer(const vorn_tpen_fichier& model, input_finder& finder, std::ostream& out)
+        : model_(model), finder_(finder), out_(out) {}
+
+    bool path(std::int64_t number, bool complete, std::span<const int> transitions);
+
+  private:
+    const vorn_tpen_fichier& model_;
+    input_finder& finder_;
+    std::ostream& out_;
+};

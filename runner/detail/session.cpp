@@ -1,0 +1,135 @@
+#include "runner/detail/session.h"
+
+#include "runner/protocol.h"
+#include "runner/run.h"
+
+#include <cstdio>
+
+namespace runner::detail {
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+double seconds_since(clock::time_point start) {
+    return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+std::string seconds_text(std::chrono::milliseconds ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(ms.count()) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+session::session(const run_options& options) : options_(options), adapter_(options.adapter) {}
+
+test_result session::run(const planned_test& test, const std::vector<expected_step>& expected) {
+    const auto start = clock::now();
+    test_result result;
+    result.number = test.number;
+    result.planned_steps = test.steps.size();
+    run_steps(test, expected, result);
+    result.seconds = seconds_since(start);
+    return result;
+}
+
+void session::finish() {
+    if (adapter_.running() && !broken_)
+        adapter_.send(end_message(), clock::now() + options_.step_timeout);
+    adapter_.stop(std::chrono::milliseconds(1000));
+}
+
+void session::run_steps(const planned_test& test, const std::vector<expected_step>& expected,
+                        test_result& result) {
+    for (std::size_t k = 0; k < test.steps.size(); ++k)
+        if (!test.steps[k].inputs) {
+            result.outcome = verdict::skipped;
+            result.reason =
+                "step " + std::to_string(k + 1) + " has no inputs: " + test.steps[k].reason;
+            return;
+        }
+    std::string reason;
+    if (!adapter_.running()) {
+        broken_ = false;
+        if (!adapter_.start(reason))
+            return error(result, reason);
+    }
+    std::string answer;
+    if (!talk(reset_message(), answer, reason))
+        return error(result, "at the reset: " + reason);
+    if (!read_ready(answer, reason))
+        return error(result, "at the reset: " + reason);
+    for (std::size_t k = 0; k < test.steps.size(); ++k) {
+        step_result step;
+        step.step = static_cast<int>(k + 1);
+        step.inputs = *test.steps[k].inputs;
+        step.expected = expected[k];
+        result.steps.push_back(step);
+        step_result& s = result.steps.back();
+        outputs_answer outputs;
+        if (!talk(step_message(s.step, s.inputs), answer, reason) ||
+            !read_outputs(answer, outputs, reason))
+            return error(result, "at step " + std::to_string(s.step) + ": " + reason);
+        s.observed_actions = std::move(outputs.actions);
+        s.observed_state = std::move(outputs.state);
+        const bool actions_ok =
+            same_actions(s.expected.actions, s.observed_actions, options_.ordered);
+        const bool state_ok = !s.observed_state || *s.observed_state == s.expected.target.name;
+        s.matched = actions_ok && state_ok;
+        if (!s.matched) {
+            result.outcome = verdict::failed;
+            result.reason = "at step " + std::to_string(s.step) + " the " +
+                            (actions_ok ? "state differs"
+                             : state_ok ? "actions differ"
+                                        : "actions and the state differ") +
+                            " from the model's";
+            return;
+        }
+    }
+    result.outcome = verdict::passed;
+}
+
+bool session::talk(const std::string& message, std::string& answer, std::string& reason) {
+    const auto deadline = clock::now() + options_.step_timeout;
+    switch (adapter_.send(message, deadline)) {
+    case adapter_process::outcome::line:
+        break;
+    case adapter_process::outcome::timeout:
+        reason = "the adapter did not read its input within " +
+                 seconds_text(options_.step_timeout) + " s";
+        return false;
+    default: {
+        const std::string end = adapter_.end_description();
+        reason = "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
+        return false;
+    }
+    }
+    switch (adapter_.receive(answer, deadline)) {
+    case adapter_process::outcome::line:
+        return true;
+    case adapter_process::outcome::timeout:
+        reason = "the adapter did not answer within " + seconds_text(options_.step_timeout) + " s";
+        return false;
+    case adapter_process::outcome::too_long:
+        reason = "the adapter wrote a line over 1 MB";
+        return false;
+    default: {
+        const std::string end = adapter_.end_description();
+        reason = end.empty() ? "the adapter closed its standard output" : end;
+        return false;
+    }
+    }
+}
+
+void session::error(test_result& result, const std::string& reason) {
+    result.outcome = verdict::error;
+    result.reason = reason;
+    // A broken conversation is not resumed: the next test gets a new adapter.
+    adapter_.stop(std::chrono::milliseconds(0));
+    result.adapter_stderr = valid_utf8(adapter_.stderr_tail());
+    broken_ = true;
+}
+
+} // namespace runner::detail

@@ -1,0 +1,202 @@
+#include "runner/protocol.h"
+
+#include <nlohmann/json.hpp>
+
+namespace runner {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t utf8_sequence(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t n;
+    unsigned min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    unsigned value = c & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(i + k) & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// The start of a line for a message, cut at a character boundary.
+std::string excerpt(const std::string& line) {
+    constexpr std::size_t most = 200;
+    std::string text = valid_utf8(line.size() > most ? line.substr(0, most) : line);
+    if (line.size() > most)
+        text += "...";
+    return text;
+}
+
+// Parses an answer and checks that it is an object with a type; an adapter's
+// own error message becomes the reason.
+bool read_answer(const std::string& line, const char* wanted, json& out, std::string& reason) {
+    out = json::parse(line, nullptr, false);
+    if (out.is_discarded()) {
+        reason = "the adapter wrote a line that is not JSON: " + excerpt(line);
+        return false;
+    }
+    if (!out.is_object() || !out.contains("type") || !out["type"].is_string()) {
+        reason = "the adapter wrote a line that is not a message with a type: " + excerpt(line);
+        return false;
+    }
+    const std::string type = out["type"].get<std::string>();
+    if (type == "error") {
+        const json& message = out.value("message", json());
+        reason =
+            "the adapter reports an error" +
+            (message.is_string() ? ": " + valid_utf8(message.get<std::string>()) : std::string());
+        return false;
+    }
+    if (type != wanted) {
+        reason = "the adapter answered with the type \"" + valid_utf8(type) + "\" where \"" +
+                 wanted + "\" was expected";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8_sequence(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string json_string(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8_sequence(text, i);
+            if (n == 0) {
+                out += "\\ufffd";
+                ++i;
+            } else {
+                out.append(text, i, n);
+                i += n;
+            }
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+const std::string& reset_message() {
+    static const std::string text = R"({"type":"reset"})";
+    return text;
+}
+
+const std::string& end_message() {
+    static const std::string text = R"({"type":"end"})";
+    return text;
+}
+
+std::string step_message(int step, const input_values& inputs) {
+    std::string out = R"({"type":"step","step":)" + std::to_string(step) + R"(,"inputs":{)";
+    bool first = true;
+    for (const auto& [name, value] : inputs) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += json_string(name);
+        out += value ? ":true" : ":false";
+    }
+    return out + "}}";
+}
+
+bool read_ready(const std::string& line, std::string& reason) {
+    json answer;
+    return read_answer(line, "ready", answer, reason);
+}
+
+bool read_outputs(const std::string& line, outputs_answer& out, std::string& reason) {
+    json answer;
+    if (!read_answer(line, "outputs", answer, reason))
+        return false;
+    out.actions.clear();
+    out.state.reset();
+    const auto actions = answer.find("actions");
+    if (actions == answer.end() || !actions->is_array()) {
+        reason = "the adapter's outputs have no list of actions: " + excerpt(line);
+        return false;
+    }
+    for (const json& action : *actions) {
+        if (!action.is_string()) {
+            reason = "the adapter's actions are not all strings: " + excerpt(line);
+            return false;
+        }
+        out.actions.push_back(action.get<std::string>());
+    }
+    const auto state = answer.find("state");
+    if (state != answer.end() && !state->is_null()) {
+        if (!state->is_string()) {
+            reason = "the adapter's state is not a string: " + excerpt(line);
+            return false;
+        }
+        out.state = state->get<std::string>();
+    }
+    return true;
+}
+
+} // namespace runner

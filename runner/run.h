@@ -1,0 +1,42 @@
+#pragma once
+/// Running planned tests against the system through its adapter: verdicts,
+/// several adapters at once, and the shortest reproduction of each failure.
+
+#include "runner/plan.h"
+#include "runner/result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+class test_model;
+
+struct run_options {
+    std::vector<std::string> adapter; ///< program and arguments
+    /// Longest wait for any answer (and for the adapter to take a message).
+    std::chrono::milliseconds step_timeout{10000};
+    bool ordered = false;   ///< actions compared as lists instead of sets
+    bool fail_fast = false; ///< no test starts after a failure or an error
+    int jobs = 1;           ///< adapters run at once
+    bool shrink = true;     ///< look for a shortest reproduction of each failure
+    /// Called after each test (from any thread, one call at a time).
+    std::function<void(std::int64_t done, std::int64_t total)> progress;
+};
+
+/// Runs the tests in their order of numbers (several at once with jobs > 1;
+/// results in test order whatever the timing). Sets the tests, counts,
+/// coverage and times of the report; its model, selection and seed are the
+/// caller's. Call protect_process() first.
+run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
+                     const run_options& options);
+
+/// Whether observed actions are the expected ones: as sets, or as lists when
+/// `ordered`.
+bool same_actions(const std::vector<std::string>& expected,
+                  const std::vector<std::string>& observed, bool ordered);
+
+} // namespace runner

@@ -1,0 +1,103 @@
+"""A vending machine adapter that misbehaves on purpose, for vorn run's tests.
+
+Usage: fake_adapter.py MODE
+Answers as the correct vending machine does, except at every step whose inputs
+hold "take": true, where MODE says what goes wrong:
+  exit       exits with status 3 after a line on standard error
+  crash      kills itself with SIGSEGV
+  nonjson    writes a line that is not JSON
+  longline   writes a line over 1 MB
+  timeout    never answers
+  wrongtype  answers "ready" instead of "outputs"
+  badactions answers actions that are not a list
+  error      answers an error message
+  noread     (at its second reset, whatever the inputs) closes its standard
+             input, answers, and exits a moment later
+  child      starts a child that sleeps (in the adapter's process group), writes its
+             pid to $FAKE_PIDS, then never answers
+  linger     like correct, but leaves a sleeping child behind when it ends
+             (its pid in $FAKE_PIDS), and ignores end and the closed input
+  correct    answers correctly
+  log        correct, and appends every line it reads to $FAKE_LOG
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "examples", "vending"))
+from vending_machine import VendingMachine  # noqa: E402
+
+mode = sys.argv[1]
+machine = VendingMachine()
+resets = 0
+
+
+def note_pid(pid):
+    with open(os.environ["FAKE_PIDS"], "a") as f:
+        f.write("%d\n" % pid)
+
+
+def sleeper():
+    return subprocess.Popen(["sleep", "300"], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def say(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+
+if mode == "linger":
+    note_pid(sleeper().pid)
+for line in sys.stdin:
+    if mode == "log":
+        with open(os.environ["FAKE_LOG"], "a") as f:
+            f.write(line)
+    message = json.loads(line)
+    if message["type"] == "end":
+        if mode == "linger":
+            time.sleep(300)
+        break
+    if message["type"] == "reset":
+        machine = VendingMachine()
+        resets += 1
+        if mode == "noread" and resets == 2:
+            os.close(0)  # before the answer, so that vorn's next line finds no reader
+            say({"type": "ready"})
+            time.sleep(0.2)
+            sys.exit(0)
+        say({"type": "ready"})
+        continue
+    inputs = message["inputs"]
+    if inputs["take"] and mode not in ("correct", "log", "linger", "noread"):
+        sys.stderr.write("fake adapter: going wrong (%s)\n" % mode)
+        sys.stderr.flush()
+        if mode == "exit":
+            sys.exit(3)
+        if mode == "crash":
+            os.kill(os.getpid(), signal.SIGSEGV)
+        if mode == "nonjson":
+            sys.stdout.write("this is not json\n")
+        elif mode == "longline":
+            sys.stdout.write("x" * (1024 * 1024 + 10) + "\n")
+        elif mode == "timeout":
+            time.sleep(300)
+        elif mode == "wrongtype":
+            say({"type": "ready"})
+        elif mode == "badactions":
+            say({"type": "outputs", "actions": "deliver"})
+        elif mode == "error":
+            say({"type": "error", "message": "the tray is jammed"})
+        elif mode == "child":
+            note_pid(sleeper().pid)
+            time.sleep(300)
+        sys.stdout.flush()
+        continue
+    actions = machine.tick(inputs["coin"], inputs["select"], inputs["cancel"], inputs["take"])
+    say({"type": "outputs", "actions": actions, "state": machine.state()})
+if mode == "linger":
+    time.sleep(300)

@@ -1,0 +1,178 @@
+// The runner's parts that need no adapter: reading answers, text encodings,
+// action comparison, and the model side (selections, routes, replay).
+
+#include "runner/protocol.h"
+#include "runner/reports.h"
+#include "runner/run.h"
+#include "runner/test_model.h"
+
+#include "model/vorn_norm.h"
+#include "reader/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct answer_case {
+    const char* name;
+    const char* line;
+    const char* reason; // empty: accepted
+};
+
+class runner_outputs_answers : public ::testing::TestWithParam<answer_case> {};
+
+TEST_P(runner_outputs_answers, are_read_or_refused_with_a_reason) {
+    const answer_case& c = GetParam();
+    runner::outputs_answer out;
+    std::string reason;
+    const bool ok = runner::read_outputs(c.line, out, reason);
+    EXPECT_EQ(ok, std::string(c.reason).empty()) << reason;
+    if (!ok) {
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    runner, runner_outputs_answers,
+    ::testing::Values(
+        answer_case{"plain", R"({"type":"outputs","actions":["a","b"]})", ""},
+        answer_case{"with_state", R"({"type":"outputs","actions":[],"state":"idle"})", ""},
+        answer_case{"null_state", R"({"type":"outputs","actions":[],"state":null})", ""},
+        answer_case{"extra_member", R"({"type":"outputs","actions":[],"note":1})", ""},
+        answer_case{"not_json", "hello", "not JSON: hello"},
+        answer_case{"bad_utf8", "{\"type\":\"outputs\",\"actions\":[\"\xff\"]}", "not JSON"},
+        answer_case{"array", "[1]", "not a message with a type"},
+        answer_case{"no_type", R"({"actions":[]})", "not a message with a type"},
+        answer_case{"other_type", R"({"type":"ready"})", R"(the type "ready" where "outputs")"},
+        answer_case{"error", R"({"type":"error","message":"jammed"})", "reports an error: jammed"},
+        answer_case{"actions_not_list", R"({"type":"outputs","actions":"a"})",
+                    "no list of actions"},
+        answer_case{"action_not_string", R"({"type":"outputs","actions":[1]})", "not all strings"},
+        answer_case{"state_not_string", R"({"type":"outputs","actions":[],"state":3})",
+                    "state is not a string"}),
+    [](const ::testing::TestParamInfo<answer_case>& info) { return std::string(info.param.name); });
+
+TEST(runner_protocol, ready_answers) {
+    std::string reason;
+    EXPECT_TRUE(runner::read_ready(R"({"type":"ready"})", reason));
+    EXPECT_FALSE(runner::read_ready(R"({"type":"outputs","actions":[]})", reason));
+}
+
+TEST(runner_protocol, step_messages_are_json_with_names_escaped) {
+    const std::string line = runner::step_message(3, {{"a\"b", true}, {"caf\xC3\xA9", false}});
+    EXPECT_EQ(line, R"({"type":"step","step":3,"inputs":{"a\"b":true,"café":false}})");
+}
+
+TEST(runner_protocol, text_becomes_valid_utf8) {
+    EXPECT_EQ(runner::json_string("tab\there\x01"), "\"tab\\there\\u0001\"");
+    EXPECT_EQ(runner::json_string("\xE9t\xC3\xA9"), "\"\\ufffdt\xC3\xA9\"");
+    EXPECT_EQ(runner::valid_utf8("a\xC0\xAF"
+                                 "b\xED\xA0\x80"), // overlong, surrogate
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(runner::xml_text("<a & \"b\">\x02\xEF\xBF\xBF"),
+              "&lt;a &amp; &quot;b&quot;&gt;\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(runner_verdict, actions_compare_as_sets_or_lists) {
+    EXPECT_TRUE(runner::same_actions({"a", "b"}, {"b", "a", "a"}, false));
+    EXPECT_FALSE(runner::same_actions({"a", "b"}, {"b", "a"}, true));
+    EXPECT_TRUE(runner::same_actions({"a", "b"}, {"a", "b"}, true));
+    EXPECT_FALSE(runner::same_actions({"a"}, {"a", "c"}, false));
+}
+
+class runner_model : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A copy: loading writes its trace file beside the model.
+        const std::string copy = ::testing::TempDir() + "runner_vending.vorn";
+        std::filesystem::copy_file(WALKFORGE_SOURCE_DIR "/examples/vending/vending.vorn", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ostringstream quiet;
+        loaded_.reset(parse(copy, quiet));
+        ASSERT_TRUE(loaded_);
+        std::string reason;
+        model_ = runner::test_model::prepare(*loaded_, reason);
+        ASSERT_TRUE(model_) << reason;
+    }
+    std::unique_ptr<vorn_tpen_fichier> loaded_;
+    std::unique_ptr<runner::test_model> model_;
+};
+
+TEST_F(runner_model, the_transition_suite_expects_what_its_paths_take) {
+    const auto tests = model_->suite(runner::suite_cover::transitions, {});
+    ASSERT_FALSE(tests.empty());
+    for (const auto& test : tests) {
+        const auto expected = model_->expect(test);
+        ASSERT_EQ(expected.size(), test.steps.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(expected[k].transition, test.steps[k].transition);
+    }
+}
+
+TEST_F(runner_model, shorter_routes_end_with_the_failing_step_shortest_first) {
+    // idle -coin-> paid -coin-> paid -coin-> paid -cancel-> idle: the cancel
+    // step is reached in two steps.
+    const auto all = model_->paths(4, false, {});
+    const runner::planned_test* route = nullptr;
+    for (const auto& p : all) {
+        std::vector<int> ts;
+        for (const auto& s : p.steps)
+            ts.push_back(s.transition);
+        if (ts == std::vector<int>{2, 6, 6, 4})
+            route = &p;
+    }
+    ASSERT_NE(route, nullptr);
+    const auto expected = model_->expect(*route);
+    const auto shorter = model_->shorter_routes(*route, expected, 4);
+    ASSERT_FALSE(shorter.empty());
+    std::vector<int> first;
+    for (const auto& s : shorter.front().steps)
+        first.push_back(s.transition);
+    EXPECT_EQ(first, (std::vector<int>{2, 4}));
+    for (std::size_t k = 1; k < shorter.size(); ++k)
+        EXPECT_LE(shorter[k - 1].steps.size(), shorter[k].steps.size());
+}
+
+TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
+    const auto a = model_->walk(30, 99, {});
+    const auto b = model_->walk(30, 99, {});
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t steps = 0;
+    std::set<int> seen;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].steps.size(), b[i].steps.size());
+        for (std::size_t k = 0; k < a[i].steps.size(); ++k) {
+            EXPECT_EQ(a[i].steps[k].transition, b[i].steps[k].transition);
+            if (steps < 20)
+                seen.insert(a[i].steps[k].transition);
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 30u);
+    EXPECT_EQ(seen.size(), 10u); // every transition well before the end
+}
+
+TEST_F(runner_model, replay_refuses_what_is_no_path) {
+    const char* bad[] = {
+        "not json",
+        R"({"number":0,"steps":[{"transition":1,"inputs":{}}]})",
+        R"({"number":1,"steps":[]})",
+        R"({"number":1,"steps":[{"transition":0,"inputs":{}}]})", // the initial transition
+        R"({"number":1,"steps":[{"transition":99,"inputs":{}}]})",
+        R"({"number":1,"steps":[{"transition":1,"inputs":{"coin":1}}]})",
+    };
+    for (const char* line : bad) {
+        std::vector<runner::planned_test> out;
+        std::string reason;
+        EXPECT_FALSE(model_->replay(std::string("\n") + line, {}, out, reason)) << line;
+        EXPECT_EQ(reason.rfind("line 2: ", 0), 0u) << reason;
+    }
+}
+
+} // namespace
