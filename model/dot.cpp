@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/container.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ const mark_style& style_of(dot_mark mark) {
 
 // Model text (Latin-1) as the inside of a DOT quoted string, UTF-8: quotes
 // and backslashes escaped, & as an entity (Graphviz reads entities in plain
-// labels too), control bytes as a visible \xHH.
+// labels too), control bytes as a visible \xHH. The escapes are ASCII, so
+// they are made on the Latin-1 text, which is converted last.
 std::string quoted_text(const std::string& latin1) {
     static const char hex[] = "0123456789ABCDEF";
     std::string text;
@@ -51,14 +53,11 @@ std::string quoted_text(const std::string& latin1) {
             text += "\\\\x";
             text += hex[byte >> 4];
             text += hex[byte & 15];
-        } else if (byte >= 0xA0) {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
         } else {
             text += c;
         }
     }
-    return text;
+    return latin1_to_utf8(text);
 }
 
 // Text already in UTF-8 (notes, titles) as the inside of a DOT quoted string.

@@ -8,6 +8,7 @@
 
 #include "model/container.h"
 #include "model/graphviz_render.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -54,14 +55,6 @@ void json_char(std::string& out, unsigned code) {
     }
 }
 
-// Model text: Latin-1, one byte one character.
-std::string json_latin1(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text)
-        json_char(out, static_cast<unsigned char>(c));
-    return out + "\"";
-}
-
 // Result text: UTF-8; a byte that does not start a well-formed sequence
 // (overlong, surrogate, beyond U+10FFFF, cut short) becomes U+FFFD.
 std::string json_utf8(const std::string& text) {
@@ -95,6 +88,11 @@ std::string json_utf8(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// Model text: Latin-1.
+std::string json_latin1(const std::string& text) {
+    return json_utf8(latin1_to_utf8(text));
 }
 
 // Text for HTML element content or attribute values (UTF-8 checked as above).
