@@ -165,6 +165,7 @@ tr.test.failed.open td.mark::before { content: "\25BC  "; }
 tr.details td { background: #fafbfc; }
 table.steps td, table.steps th { padding: .1em .6em; border-bottom: 1px solid #eaeef2; }
 table.steps tr.bad { background: #ffebe9; font-weight: bold; }
+table.steps tr.unanswered { font-style: italic; }
 code.replay { display: block; margin: .5em 0; padding: .4em; background: #f6f8fa; white-space: pre-wrap; }
 #sentinel { height: 1px; }
 )css";
@@ -203,17 +204,20 @@ const char* const script = R"js(
     });
     test.steps.forEach(function (s, i) {
       var r = table.insertRow();
-      if (!s[4]) r.className = "bad";
+      if (!s[4]) r.className = s.length > 5 ? "unanswered" : "bad";
       cell(r, String(i + 1));
-      cell(r, s[0] >= 0 ? s[0] + " " + (data.transitions[s[0]] || "") : "?");
-      cell(r, s[1]); cell(r, s[2]); cell(r, s[3]);
+      cell(r, s[0] >= 0 ? s[0] + " " + (data.transitions[s[0]] || "") : "none");
+      cell(r, s[1]); cell(r, s[2]); cell(r, s.length > 5 ? "(no answer)" : s[3]);
     });
-    td.appendChild(table);
-    var replay = document.createElement("code");
-    replay.className = "replay";
-    replay.textContent = test.replay;
-    td.appendChild(document.createTextNode("Replay:"));
-    td.appendChild(replay);
+    if (test.steps.length) td.appendChild(table);
+    [["Reproduction:", test.repro], ["Replay:", test.replay]].forEach(function (part) {
+      if (!part[1]) return;
+      var code = document.createElement("code");
+      code.className = "replay";
+      code.textContent = part[1];
+      td.appendChild(document.createTextNode(part[0]));
+      td.appendChild(code);
+    });
     tr.appendChild(td);
     return tr;
   }
@@ -226,14 +230,16 @@ const char* const script = R"js(
     } else if (tr.detailRow && tr.detailRow.parentNode) {
       tr.detailRow.parentNode.removeChild(tr.detailRow);
     }
-    test.steps.forEach(function (s) { if (!s[4] && s[0] >= 0) focusTransition(s[0], open); });
+    test.steps.forEach(function (s) {
+      if (!s[4] && s.length < 6 && s[0] >= 0) focusTransition(s[0], open);
+    });
   }
   function row(test) {
     var tr = document.createElement("tr");
     tr.className = "test " + (test.ok ? "passed" : "failed");
     tr.id = "test" + test.n;
     cell(tr, String(test.n), "mark");
-    cell(tr, test.ok ? "passed" : "failed", test.ok ? "verdict-passed" : "verdict-failed");
+    cell(tr, test.ok ? "passed" : test.v, test.ok ? "verdict-passed" : "verdict-failed");
     cell(tr, String(test.count));
     cell(tr, test.msg);
     if (!test.ok) {
@@ -280,7 +286,7 @@ dot_overlay run_overlay(const vorn_tpen_fichier& model, const run_results& resul
     std::map<int, std::pair<long long, int>> failed; // first failing test, failures
     for (const run_test& test : results.tests)
         for (const run_step& step : test.steps) {
-            if (step.transition < 0 || step.transition >= count)
+            if (step.transition < 0 || step.transition >= count || !step.answered)
                 continue;
             if (step.passed) {
                 passed[static_cast<std::size_t>(step.transition)] = true;
@@ -317,9 +323,11 @@ bool write_run_report_html(const vorn_tpen_fichier& model, const run_results& re
     if (!render_model(model, &overlay, picture_format::svg, svg, warnings, reason))
         return false;
 
-    long long failed_tests = 0;
+    // Tests by verdict: passed and failed always, the runner's other words
+    // (error, skipped) when they occur.
+    std::map<std::string, long long> verdicts{{"passed", 0}, {"failed", 0}};
     for (const run_test& t : results.tests)
-        failed_tests += t.passed ? 0 : 1;
+        ++verdicts[t.passed ? std::string("passed") : t.verdict];
     int marks[6] = {};
     for (dot_mark m : overlay.transitions)
         ++marks[static_cast<int>(m)];
@@ -335,10 +343,14 @@ bool write_run_report_html(const vorn_tpen_fichier& model, const run_results& re
         << "<section id=\"summary\">\n<table>\n"
         << "<tr><th>tests</th><td id=\"tests-total\">" << results.tests.size() << "</td></tr>\n"
         << "<tr><th>passed</th><td id=\"tests-passed\" class=\"verdict-passed\">"
-        << static_cast<long long>(results.tests.size()) - failed_tests << "</td></tr>\n"
-        << "<tr><th>failed</th><td id=\"tests-failed\" class=\"verdict-failed\">" << failed_tests
-        << "</td></tr>\n"
-        << "<tr><th>transitions passed</th><td>" << marks[static_cast<int>(dot_mark::passed)]
+        << verdicts["passed"] << "</td></tr>\n"
+        << "<tr><th>failed</th><td id=\"tests-failed\" class=\"verdict-failed\">"
+        << verdicts["failed"] << "</td></tr>\n";
+    for (const auto& [word, number] : verdicts)
+        if (word != "passed" && word != "failed")
+            out << "<tr><th>" << html_text(word) << "</th><td class=\"verdict-failed\">" << number
+                << "</td></tr>\n";
+    out << "<tr><th>transitions passed</th><td>" << marks[static_cast<int>(dot_mark::passed)]
         << "</td></tr>\n"
         << "<tr><th>transitions failed</th><td>" << marks[static_cast<int>(dot_mark::failed)]
         << "</td></tr>\n"
@@ -367,12 +379,14 @@ bool write_run_report_html(const vorn_tpen_fichier& model, const run_results& re
             << ",\"ok\":" << (test.passed ? "true" : "false") << ",\"count\":" << test.steps.size()
             << ",\"msg\":" << json_utf8(test.message);
         if (!test.passed) {
-            out << ",\"replay\":" << json_utf8(test.replay) << ",\"steps\":[";
+            out << ",\"v\":" << json_utf8(test.verdict)
+                << ",\"repro\":" << json_utf8(test.reproduction)
+                << ",\"replay\":" << json_utf8(test.replay) << ",\"steps\":[";
             for (std::size_t s = 0; s < test.steps.size(); ++s) {
                 const run_step& step = test.steps[s];
                 out << (s ? "," : "") << "[" << step.transition << "," << json_utf8(step.inputs)
                     << "," << json_utf8(step.expected) << "," << json_utf8(step.observed) << ","
-                    << (step.passed ? "true" : "false") << "]";
+                    << (step.passed ? "true" : "false") << (step.answered ? "" : ",false") << "]";
             }
             out << "]";
         }

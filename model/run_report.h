@@ -18,15 +18,22 @@ struct run_step {
     std::string expected; ///< the actions expected, e.g. "accept_coin"
     std::string observed; ///< the actions the system emitted
     bool passed = true;   ///< observed matched expected
+    /// False for a step the system never answered (its adapter broke): it
+    /// says nothing about the transition.
+    bool answered = true;
 };
 
 /// One test: its number, verdict, steps and how to replay it.
 struct run_test {
     long long number = 0; ///< as the runner numbers its tests (from 1)
     bool passed = true;
+    /// The verdict's word when it did not pass: "failed" (default), or the
+    /// runner's own ("error", "skipped").
+    std::string verdict = "failed";
     std::string message; ///< why it failed, one line ("" when it passed)
     std::vector<run_step> steps;
-    std::string replay; ///< the command that replays its reproduction
+    std::string reproduction; ///< the shortest test failing the same way, as the runner reads it
+    std::string replay;       ///< the command that replays its reproduction
 };
 
 /// A whole run. Texts are UTF-8; a byte that is not is shown as U+FFFD.
@@ -37,7 +44,8 @@ struct run_results {
 
 /// Each transition's verdict: failed when a test failed on one of its steps
 /// (noted "failed in test N", the first such test, and how many more), passed
-/// when tests went through it and none failed there, not exercised otherwise.
+/// when tests went through it and none failed there, not exercised otherwise
+/// (an unanswered step counts for nothing).
 /// Initial transitions stay plain; states are not marked.
 dot_overlay run_overlay(const vorn_tpen_fichier& model, const run_results& results);
 
