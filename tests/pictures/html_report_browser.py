@@ -37,6 +37,36 @@ def wait_for(driver, script, seconds=30):
     return None
 
 
+def offline_chromium(work):
+    """Headless Chromium with its profile in WORK and the network cut."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                     "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync",
+                     "--disable-dev-shm-usage", f"--user-data-dir={work}/profile",
+                     "--window-size=1280,1600",
+                     # Whatever the page asked for would go nowhere.
+                     "--proxy-server=http://127.0.0.1:9", "--proxy-bypass-list=<-loopback>",
+                     "--host-resolver-rules=MAP * ~NOTFOUND"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
+    return driver
+
+
+def nothing_fetched(driver):
+    """Checks that the page fetched nothing and logged no error."""
+    fetched = driver.execute_script(
+        "return performance.getEntriesByType('resource').map(e => e.name)")
+    check(fetched == [], f"resources fetched: {fetched}")
+    errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    check(errors == [], f"console errors: {errors}")
+
+
 def main():
     program, model, screenshot = sys.argv[1:4]
     tests = int(sys.argv[4]) if len(sys.argv) > 4 else 10000
@@ -46,23 +76,8 @@ def main():
         subprocess.run([program, model, report, str(tests)], check=True)
         print(f"report: {os.path.getsize(report)} bytes for {tests} tests")
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for argument in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                         "--no-first-run", "--disable-background-networking",
-                         "--disable-component-update", "--disable-sync",
-                         "--disable-dev-shm-usage", f"--user-data-dir={work}/profile",
-                         "--window-size=1280,1600",
-                         # Whatever the page asked for would go nowhere.
-                         "--proxy-server=http://127.0.0.1:9", "--proxy-bypass-list=<-loopback>",
-                         "--host-resolver-rules=MAP * ~NOTFOUND"):
-            options.add_argument(argument)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = offline_chromium(work)
         try:
-            driver.execute_cdp_cmd("Network.enable", {})
-            driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
             started = time.time()
             driver.get("file://" + report)
             first = wait_for(driver, "return document.querySelectorAll('#rows tr.test').length")
@@ -105,7 +120,7 @@ def main():
             check(details is not None, "no details after clicking a failed row")
             if details:
                 check("expected" in details and "observed" in details, "details: " + details)
-                check("vorn run vending.vorn ./sut --only 97" in details, "replay: " + details)
+                check("vorn run vending.vorn --replay test-97.jsonl -- ./sut" in details, "replay: " + details)
                 check("refund </script><b>x</b>" in details, "observed text kept: " + details)
             focused = driver.execute_script(
                 "return document.querySelectorAll('#model g.focus').length")
@@ -114,11 +129,7 @@ def main():
             print("screenshot: " + screenshot)
 
             # Only what the file holds: nothing fetched, no script error.
-            fetched = driver.execute_script(
-                "return performance.getEntriesByType('resource').map(e => e.name)")
-            check(fetched == [], f"resources fetched: {fetched}")
-            errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-            check(errors == [], f"console errors: {errors}")
+            nothing_fetched(driver)
         finally:
             driver.quit()
     finally:

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         }
         if (!test.passed) {
             test.message = "step " + std::to_string(length) + ": expected accept_coin, saw refund";
-            test.replay = "vorn run vending.vorn ./sut --only " + std::to_string(n);
+            test.replay =
+                "vorn run vending.vorn --replay test-" + std::to_string(n) + ".jsonl -- ./sut";
         }
         results.tests.push_back(std::move(test));
     }
