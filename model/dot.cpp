@@ -155,7 +155,7 @@ std::string transition_label(const vorn_tpen_fichier& model, const vorn_tpen_tra
 }
 
 void write_transitions(const vorn_tpen_fichier& model, std::ostream& out,
-                       const dot_overlay* overlay) {
+                       const dot_overlay* overlay, const char* label_attribute) {
     const int states = model.nbr_etats();
     auto known = [states](int s) { return s >= 0 && s < states; };
     for (int i = 0; i < model.nbr_transitions(); ++i) {
@@ -189,8 +189,8 @@ void write_transitions(const vorn_tpen_fichier& model, std::ostream& out,
         std::string label = from == -1 ? std::string() : transition_label(model, t);
         if (!note.empty())
             label += (label.empty() ? "" : "\\n") + quoted_utf8(note);
-        out << "  " << tail << " -> " << head << " [id=\"transition" << i << "\", label=\"" << label
-            << "\", tooltip=\"transition " << i << "\"";
+        out << "  " << tail << " -> " << head << " [id=\"transition" << i << "\", "
+            << label_attribute << "=\"" << label << "\", tooltip=\"transition " << i << "\"";
         style_attributes(out, mark, true);
         out << "];\n";
     }
@@ -238,15 +238,32 @@ const char* dot_mark_name(dot_mark mark) {
 }
 
 void write_dot(const vorn_tpen_fichier& model, std::ostream& out, const dot_overlay* overlay) {
+    // Graphviz's dot lays a small graph out well, but its cost grows much
+    // faster than the graph: an edge label is a node of its own, and crossing
+    // minimisation and the placement iterate over every rank. Measured by the
+    // pictures benchmark, 500 labelled transitions took minutes and 1 500 did
+    // not finish. So the settings follow the size: past 150 transitions, dot
+    // with short searches, straight lines and labels placed after the layout
+    // (xlabel); past 500, the force-directed sfdp, which stays in seconds at
+    // 5 000. The layout engine is named in the graph, so Graphviz's own
+    // programs lay `vorn dot`'s output out the same way.
+    const int transitions = model.nbr_transitions();
+    const bool large = transitions > 500;
+    const bool medium = !large && transitions > 150;
     out << "digraph \"" << quoted_text(model.mon_nom_module()) << "\" {\n"
         << "  graph [rankdir=LR, fontname=\"Helvetica\", nodesep=0.4, ranksep=0.6";
+    if (medium)
+        out << ", splines=line, nslimit=2, nslimit1=2, mclimit=0.1, searchsize=10, "
+               "remincross=false";
+    else if (large)
+        out << ", layout=sfdp, splines=false, overlap=prism";
     if (overlay && !overlay->title.empty())
         out << ", label=\"" << quoted_utf8(overlay->title) << "\", labelloc=t, fontsize=16";
     out << "];\n"
         << "  node [shape=circle, fontname=\"Helvetica\", fontsize=12, margin=0.04];\n"
         << "  edge [fontname=\"Helvetica\", fontsize=10, arrowsize=0.8];\n";
     write_states(model, out, overlay);
-    write_transitions(model, out, overlay);
+    write_transitions(model, out, overlay, medium || large ? "xlabel" : "label");
     if (overlay)
         write_legend(out, *overlay);
     out << "}\n";

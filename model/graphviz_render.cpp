@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "model/container.h"
 
@@ -63,6 +64,16 @@ const char* graphviz_name(picture_format format) {
     return "svg";
 }
 
+// The engine the graph names (write_dot chooses it by size), dot otherwise.
+const char* layout_engine(Agraph_t* graph) {
+    const char* named = agget(graph, const_cast<char*>("layout"));
+    if (named)
+        for (const char* engine : {"dot", "neato", "fdp", "sfdp", "circo", "twopi"})
+            if (std::string(named) == engine)
+                return engine;
+    return "dot";
+}
+
 struct context_deleter {
     void operator()(GVC_t* gvc) const { gvFreeContext(gvc); }
 };
@@ -101,7 +112,7 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
             reason = "the Graphviz library cannot start";
         } else if (!graph) {
             reason = "Graphviz cannot read the graph";
-        } else if (gvLayout(gvc.get(), graph, "dot") != 0) {
+        } else if (gvLayout(gvc.get(), graph, layout_engine(graph)) != 0) {
             reason = "Graphviz cannot lay the graph out";
         } else {
             char* data = nullptr;

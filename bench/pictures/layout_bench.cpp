@@ -1,19 +1,25 @@
-// Layout and rendering of a large model by the Graphviz library: a model of
-// 1 000 states and 5 000 transitions (each state on a ring, the rest to
-// random targets, every transition labelled "receptivity / action"), timed as
-// DOT text, then laid out and rendered to SVG and to PNG, then the same graph
-// with a coverage overlay; wall-clock seconds and the peak memory.
+// Layout and rendering of large models by the Graphviz library, at three
+// sizes side by side: 100 states and 500 transitions, 300 and 1 500, 1 000 and
+// 5 000 (each state on a ring, the rest to random targets, every transition
+// labelled "receptivity / action"). Each is timed as DOT text, then laid out
+// and rendered to SVG and to PNG, then the same graph with a coverage overlay;
+// wall-clock seconds and the peak memory of the process so far.
 //
-// Usage: wf_pictures_bench [states [transitions]]   (default 1000 5000)
+// Usage: wf_pictures_bench                          the three sizes
+//        wf_pictures_bench STATES TRANSITIONS       one size
+//        wf_pictures_bench --dot STATES TRANSITIONS the DOT text on standard output
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <list>
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "model/dot.h"
 #include "model/graphviz_render.h"
@@ -80,15 +86,7 @@ bool render(const std::string& what, const std::string& dot, picture_format form
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int states = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int transitions = argc > 2 ? std::atoi(argv[2]) : 5000;
-    if (states < 1 || transitions < states) {
-        std::fprintf(stderr, "usage: wf_pictures_bench [states [transitions >= states]]\n");
-        return 2;
-    }
+bool bench(int states, int transitions) {
     const vorn_tpen_fichier model = big_model(states, transitions);
     std::printf("model: %d states, %d transitions\n", states, transitions + 1);
 
@@ -109,5 +107,27 @@ int main(int argc, char** argv) {
     bool ok = render("layout + SVG", plain.str(), picture_format::svg);
     ok = render("layout + PNG", plain.str(), picture_format::png) && ok;
     ok = render("layout + SVG, coverage overlay", marked.str(), picture_format::svg) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool dot = argc == 4 && std::string(argv[1]) == "--dot";
+    const int states = argc >= 3 ? std::atoi(argv[argc - 2]) : 0;
+    const int transitions = argc >= 3 ? std::atoi(argv[argc - 1]) : 0;
+    if ((argc != 1 && argc != 3 && !dot) || (argc > 1 && (states < 1 || transitions < states))) {
+        std::fprintf(stderr, "usage: wf_pictures_bench [[--dot] STATES TRANSITIONS>=STATES]\n");
+        return 2;
+    }
+    if (dot) {
+        write_dot(big_model(states, transitions), std::cout);
+        return std::cout ? 0 : 1;
+    }
+    if (argc == 3)
+        return bench(states, transitions) ? 0 : 1;
+    bool ok = true;
+    for (const auto& [s, t] : {std::pair{100, 500}, std::pair{300, 1500}, std::pair{1000, 5000}})
+        ok = bench(s, t) && ok;
     return ok ? 0 : 1;
 }

@@ -49,14 +49,17 @@ struct generated {
     bool with_overlay;
 };
 
-// Model `seed`: every 25th one has hundreds of transitions; text of every
-// kind in names, receptivities, actions and the module name.
+// Model `seed`: every 25th one has hundreds of transitions, every other of
+// those past 600 (the sizes laid out by dot with short searches, and by sfdp);
+// text of every kind in names, receptivities, actions and the module name.
 generated make(int seed) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const bool big = seed % 25 == 24;
     const int states = big ? 30 + pick(20) : 1 + pick(20);
-    const int transitions = big ? 200 + pick(100) : pick(4 * states + 1);
+    const int transitions = !big              ? pick(4 * states + 1)
+                            : seed % 50 == 49 ? 600 + pick(300)
+                                              : 200 + pick(100);
 
     std::list<String> action_table;
     for (int a = pick(5); a > 0; --a)
@@ -140,11 +143,6 @@ TEST_P(pictures_generated, graphviz_reads_the_dot_and_the_pictures_open) {
     EXPECT_EQ(checked.err, "");
     const auto parsed = run_tool({"xmllint", "--noout", dir_ + "/dot.svg"}, dir_);
     EXPECT_EQ(parsed.status, 0) << parsed.err;
-    // The few big models are laid out once, above: a layout of hundreds of
-    // labelled transitions takes a while.
-    if (g.model.nbr_transitions() > 150)
-        return;
-
     // The library's picture, one format per model in turn.
     const picture_format format = static_cast<picture_format>(seed % 3);
     std::string picture, warnings, reason;

@@ -201,8 +201,7 @@ int run(const run_arguments& a) {
         }))
         status = failure;
     if (!a.picture.empty() || !a.html.empty()) {
-        const run_results results =
-            report_results(ran, {a.model, a.adapter, a.reproductions});
+        const run_results results = report_results(ran, {a.model, a.adapter, a.reproductions});
         if (write_run_pictures(*loaded, results, a.picture, a.html) != success)
             status = failure;
     }
