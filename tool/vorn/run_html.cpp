@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "runner/result.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/picture_output.h"
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "model/run_report.h"
-#include "runner/result.h"
 
 class vorn_tpen_fichier;
+namespace runner {
+struct run_report;
+}
 
 namespace vorn_cli {
 
