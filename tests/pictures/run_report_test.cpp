@@ -38,6 +38,8 @@ TEST(pictures_run_report, verdict_per_transition) {
     r.tests.push_back(test_of(2, {{1, "a=1", "go", "go", true}, {2, "b=1", "", "go", false}}));
     r.tests.push_back(test_of(3, {{2, "b=1", "", "go", false}}));
     r.tests.push_back(test_of(4, {{9, "", "", "", false}, {-1, "", "", "", true}}));
+    // The adapter broke before answering: the step says nothing of transition 3.
+    r.tests.push_back(test_of(5, {{3, "c=1", "", "", false, false}}));
     const dot_overlay o = run_overlay(three_transitions(), r);
     const std::vector<dot_mark> marks = {dot_mark::plain, dot_mark::passed, dot_mark::failed,
                                          dot_mark::not_exercised};
@@ -53,6 +55,9 @@ TEST(pictures_run_report, html_stands_alone_and_keeps_texts_in_place) {
     r.tests.push_back(test_of(2,
                               {{2, "b=1", "", "</script><script>alert(1)</script>\xFF\xC3", false}},
                               "bad \xE2\x80\xA8"));
+    r.tests.push_back(test_of(3, {{3, "c=1", "", "", false, false}}, "the adapter closed"));
+    r.tests.back().verdict = "error";
+    r.tests.back().reproduction = "{\"steps\":[]}";
     std::ostringstream out;
     std::string reason;
     ASSERT_TRUE(write_run_report_html(three_transitions(), r, out, reason)) << reason;
@@ -61,7 +66,10 @@ TEST(pictures_run_report, html_stands_alone_and_keeps_texts_in_place) {
     for (const char* part : {
              "default-src 'none'",
              "<title>run &#x003c;b&#x003e;&#x0026;&#x003c;/b&#x003e;</title>",
-             "<td id=\"tests-total\">2</td>",
+             "<td id=\"tests-total\">3</td>",
+             "<tr><th>error</th><td class=\"verdict-failed\">1</td></tr>",
+             "\"v\":\"error\",\"repro\":\"{\\\"steps\\\":[]}\"",
+             "[3,\"c=1\",\"\",\"\",false,false]",
              "<td id=\"tests-failed\" class=\"verdict-failed\">1</td>",
              "<svg",
              "id=\"legend\"",

@@ -57,6 +57,14 @@ def main():
         check('class="edge failed"' in svg and "failed in test 1" in svg and 'id="legend"' in svg,
               "faulty system: a failed transition, its test and the legend")
         check(not any(n.endswith(".log") for n in os.listdir(work)), "a trace file was left")
+        # A picture of no known format is bad usage, found before any test runs;
+        # a report that cannot be written fails the run and says so.
+        wrong = run(work, vorn, "run", "vending.vorn", "--picture", "run.gif", "--", *adapter)
+        check(wrong.returncode == 2 and b".png, .svg or .pdf" in wrong.stderr
+              and b"tests run" not in wrong.stdout, f"--picture run.gif: {wrong}")
+        lost = run(work, vorn, "run", "vending.vorn", "--html", "nowhere/run.html", "--", *adapter)
+        check(lost.returncode == 1 and b"nowhere/run.html" in lost.stderr,
+              f"--html nowhere/run.html: {lost}")
 
         driver = browser.offline_chromium(work)
         try:
