@@ -221,14 +221,7 @@ void add_translate_commands(CLI::App& app) {
                      "the picture to write: its extension .png, .svg or .pdf "
                      "chooses the format")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& path) -> std::string {
-                const String format = lower_extension(path);
-                if (format == "png" || format == "svg" || format == "pdf")
-                    return "";
-                return "the picture's name must end in .png, .svg or .pdf: " + path;
-            },
-            "PICTURE"));
+        ->check(CLI::Validator(picture_name_problem, "PICTURE"));
 }
 
 } // namespace vorn_cli
