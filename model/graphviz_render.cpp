@@ -5,7 +5,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
-#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -74,9 +74,15 @@ const char* layout_engine(Agraph_t* graph) {
     return "dot";
 }
 
-struct context_deleter {
-    void operator()(GVC_t* gvc) const { gvFreeContext(gvc); }
-};
+// One Graphviz context for the whole process. Its text layout plugin keeps,
+// from one picture to the next, a pointer to a font name that the context
+// owns: a second context, made after the first was freed, would read freed
+// memory. Graphviz is not thread-safe either, hence the lock.
+GVC_t* shared_context() {
+    static GVC_t* const gvc = gvContext();
+    return gvc;
+}
+std::mutex render_lock;
 
 } // namespace
 
@@ -105,20 +111,20 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
     std::string messages;
     bool done = false;
     {
+        const std::lock_guard<std::mutex> hold(render_lock);
         const message_capture capture(messages);
-        const std::unique_ptr<GVC_t, context_deleter> gvc(gvContext());
+        GVC_t* const gvc = shared_context();
         Agraph_t* graph = gvc ? agmemread(dot.c_str()) : nullptr;
         if (!gvc) {
             reason = "the Graphviz library cannot start";
         } else if (!graph) {
             reason = "Graphviz cannot read the graph";
-        } else if (gvLayout(gvc.get(), graph, layout_engine(graph)) != 0) {
+        } else if (gvLayout(gvc, graph, layout_engine(graph)) != 0) {
             reason = "Graphviz cannot lay the graph out";
         } else {
             char* data = nullptr;
             unsigned int length = 0;
-            if (gvRenderData(gvc.get(), graph, graphviz_name(format), &data, &length) != 0 ||
-                !data) {
+            if (gvRenderData(gvc, graph, graphviz_name(format), &data, &length) != 0 || !data) {
                 reason = std::string("Graphviz cannot render ") + graphviz_name(format);
             } else {
                 picture.assign(data, length);
@@ -126,7 +132,7 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
             }
             if (data)
                 gvFreeRenderData(data);
-            gvFreeLayout(gvc.get(), graph);
+            gvFreeLayout(gvc, graph);
         }
         if (graph)
             agclose(graph);
