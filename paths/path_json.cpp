@@ -4,21 +4,6 @@
 
 using nlohmann::ordered_json;
 
-std::string latin1_to_utf8(const String& text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 namespace {
 
 ordered_json state_json(const vorn_tpen_fichier& model, int s) {

@@ -4,6 +4,7 @@
 
 #include "paths/path_inputs.h"
 #include "util/string_type.h"
+#include "util/utf8.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -12,9 +13,6 @@
 #include <string>
 
 class vorn_tpen_fichier;
-
-/// Latin-1 model text as UTF-8, the encoding JSON requires.
-std::string latin1_to_utf8(const String& text);
 
 /// One step of a path: transition t with its states, receptivity, actions and inputs.
 nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t);

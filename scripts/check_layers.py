@@ -25,6 +25,7 @@ MAY_USE = {
     "wf_model": {"model", "util"},
     "wf_model_translate": {"model", "ui", "util"},
     "wf_model_checks": {"model", "bdd", "util"},
+    "wf_model_graphviz": {"model", "util"},
     "wf_reader": {"reader", "model", "util"},
     "wf_ui": {"ui", "util"},
     "wf_paths": {"paths", "model", "util"},
@@ -40,6 +41,7 @@ MAY_LINK = {
     "wf_model": {"wf_util"},
     "wf_model_translate": {"wf_model", "wf_ui", "wf_util"},
     "wf_model_checks": {"wf_model", "wf_bdd", "wf_util"},
+    "wf_model_graphviz": {"wf_model", "wf_util"},
     "wf_reader": {"wf_model", "wf_util"},
     "wf_ui": {"wf_util"},
     "wf_paths": {"wf_model", "wf_util"},
@@ -48,6 +50,9 @@ MAY_LINK = {
     "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util"},
 }
 NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader", "wf_paths"}
+# The Graphviz library enters through this target only.
+GRAPHVIZ_TARGET = "wf_model_graphviz"
+GRAPHVIZ_LINK = re.compile(r"gvc|cgraph", re.IGNORECASE)
 # Headers of a library folder: what the folder's base library may use, so that a
 # public header never drags an upper library into a lower one.
 HEADER_MAY_USE = {
@@ -106,6 +111,8 @@ def check_links(build, offences):
     names = dict(re.findall(r'"(node\d+)" \[ label = "([^"]+)"', dot))
     for source, dependency in re.findall(r'"(node\d+)" -> "(node\d+)"', dot):
         user, used = names[source], names[dependency]
+        if GRAPHVIZ_LINK.search(used) and user != GRAPHVIZ_TARGET and user.startswith("wf_"):
+            offences.append(f"{user} links {used}: only {GRAPHVIZ_TARGET} may link Graphviz")
         if user not in MAY_LINK:
             continue
         if used in MAY_LINK and used not in MAY_LINK[user]:

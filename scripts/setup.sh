@@ -23,6 +23,8 @@ libgmp-dev
 nlohmann-json3-dev
 fig2dev
 python3
+libgraphviz-dev
+graphviz
 "
 
 TEST_PACKAGES="
@@ -50,6 +52,10 @@ lintian
 man-db
 groff-base
 bash
+pngcheck
+chromium
+chromium-driver
+python3-selenium
 "
 
 packages="$BUILD_PACKAGES"

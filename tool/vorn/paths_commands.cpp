@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "model/dot.h"
 #include "model/vorn_norm.h"
 #include "paths/count.h"
 #include "paths/coverage.h"
@@ -18,6 +19,7 @@
 #include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "tool/vorn/picture_output.h"
 
 namespace vorn_cli {
 
@@ -30,6 +32,7 @@ struct walk_options {
     std::string diameter;
     bool noloop = false;
     bool json = false;
+    std::string picture; ///< coverage only: the picture to draw, "" for none
 };
 
 /// The diameter the option check accepted.
@@ -135,6 +138,23 @@ std::string first_text(long long diameter) {
     return diameter < 0 ? std::string("never") : std::to_string(diameter);
 }
 
+// Reached and never reached, on the picture; initial transitions are no step
+// of a path and stay plain.
+dot_overlay coverage_overlay(const path_coverage& c, const vorn_tpen_fichier& model) {
+    dot_overlay overlay;
+    for (char reached : c.state_reached)
+        overlay.states.push_back(reached ? dot_mark::reached : dot_mark::never_reached);
+    for (int t = 0; t < model.nbr_transitions(); ++t) {
+        const bool initial = model.ma_table_transitions()[t].est_initiale();
+        const bool reached = static_cast<std::size_t>(t) < c.transition_reached.size() &&
+                             c.transition_reached[static_cast<std::size_t>(t)];
+        overlay.transitions.push_back(initial   ? dot_mark::plain
+                                      : reached ? dot_mark::reached
+                                                : dot_mark::never_reached);
+    }
+    return overlay;
+}
+
 int run_coverage(const walk_options& o) {
     analysed_model model;
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "coverage", model);
@@ -219,7 +239,11 @@ int run_coverage(const walk_options& o) {
         lines(transitions_out, false);
         std::cout << "smallest diameter reaching every reachable transition: " << every << "\n";
     }
-    return finish_standard_output("the coverage of " + o.model);
+    const int status = finish_standard_output("the coverage of " + o.model);
+    if (status != success || o.picture.empty())
+        return status;
+    const dot_overlay overlay = coverage_overlay(c, *loaded);
+    return write_picture(*loaded, &overlay, o.picture);
 }
 
 int run_paths(const walk_options& o) {
@@ -304,13 +328,20 @@ int run_suite(const suite_options& o) {
 // A subcommand over MODEL DIAMETER [-noloop]: `-noloop` is read from what the
 // arguments leave, so the run needs its own subcommand to ask.
 CLI::App* add_walk_command(CLI::App& app, const char* name, const std::string& description,
-                           int (*run)(const walk_options&), bool with_json = true) {
+                           int (*run)(const walk_options&), bool with_json = true,
+                           bool with_picture = false) {
     auto options = std::make_shared<walk_options>();
     auto command = std::make_shared<CLI::App*>(nullptr);
     *command = add_command(app, name, description, [options, command, run, name] {
         return read_extras(*command, *options, name) ? run(*options) : bad_usage;
     });
     add_walk_arguments(*command, *options, with_json);
+    if (with_picture)
+        (*command)
+            ->add_option("--picture", options->picture,
+                         "also draw the model laid out by Graphviz: what the paths reach solid "
+                         "and green, what they never reach dashed and grey (.png, .svg or .pdf)")
+            ->check(CLI::Validator(picture_name_problem, "PICTURE"));
     return *command;
 }
 
@@ -324,9 +355,9 @@ void add_paths_commands(CLI::App& app) {
                      run_count);
     add_walk_command(app, "coverage",
                      "The states and transitions the paths of MODEL DIAMETER reach and never "
-                     "reach, and the smallest diameter reaching each.\n"
-                     "Example: vorn coverage lift.vorn 3 -noloop",
-                     run_coverage);
+                     "reach, and the smallest diameter reaching each; --picture draws them.\n"
+                     "Example: vorn coverage lift.vorn 3 -noloop --picture coverage.svg",
+                     run_coverage, true, true);
     CLI::App* paths =
         add_walk_command(app, "paths",
                          "walkforge's paths for MODEL DIAMETER, same order and numbering, as JSON "

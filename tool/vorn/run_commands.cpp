@@ -21,6 +21,8 @@
 #include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "tool/vorn/picture_output.h"
+#include "tool/vorn/run_html.h"
 
 namespace vorn_cli {
 
@@ -43,6 +45,8 @@ struct run_arguments {
     std::string junit;
     std::string json;
     std::string reproductions;
+    std::string picture;
+    std::string html;
     int jobs = 1;
     std::string shard;
 };
@@ -196,6 +200,11 @@ int run(const run_arguments& a) {
                     out << t.shortest->json << "\n";
         }))
         status = failure;
+    if (!a.picture.empty() || !a.html.empty()) {
+        const run_results results = report_results(ran, {a.model, a.adapter, a.reproductions});
+        if (write_run_pictures(*loaded, results, a.picture, a.html) != success)
+            status = failure;
+    }
     return ran.green() ? status : failure;
 }
 
@@ -265,6 +274,18 @@ void add_run_commands(CLI::App& app) {
     command
         ->add_option("--reproductions", a->reproductions,
                      "write the reproduction of each failure to FILE, for --replay")
+        ->option_text("FILE");
+    command
+        ->add_option("--picture", a->picture,
+                     "draw the model laid out by Graphviz, each transition by its verdict: "
+                     "passed, failed (with the first failing test) or not exercised "
+                     "(.png, .svg or .pdf)")
+        ->option_text("OUT")
+        ->check(CLI::Validator(picture_name_problem, "PICTURE"));
+    command
+        ->add_option("--html", a->html,
+                     "write one self-contained HTML report to FILE: the picture, the summary, "
+                     "one row per test, a failure's steps and replay command")
         ->option_text("FILE");
     command->add_option("--jobs", a->jobs, "adapters run at once (default 1)")
         ->check(CLI::Range(1, 256));

@@ -20,6 +20,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "util/output_file.h"
+#include "tool/vorn/picture_output.h"
 #include "util/paths.h"
 #include "util/string_case.h"
 
@@ -201,26 +202,28 @@ void add_translate_commands(CLI::App& app) {
 
     auto model = std::make_shared<std::string>();
     auto output = std::make_shared<std::string>();
+    auto layout = std::make_shared<std::string>("model");
     CLI::App* picture = add_command(
         app, "picture",
-        "Draw a model as a PNG, SVG or PDF picture (through its XFig drawing and fig2dev).\n"
-        "States all at (0, 0) are laid out on a circle or a grid first.\n"
-        "Example: vorn picture lift.vorn lift.png",
-        [model, output] { return draw(*model, *output); });
+        "Draw a model as a PNG, SVG or PDF picture. --layout model (the default) keeps the "
+        "model's own positions and draws its XFig drawing through fig2dev (states all at (0, 0) "
+        "are put on a circle or a grid first); --layout graphviz lays it out with Graphviz.\n"
+        "Example: vorn picture lift.vorn lift.png --layout graphviz",
+        [model, output, layout] {
+            if (*layout == "model")
+                return draw(*model, *output);
+            const std::unique_ptr<vorn_tpen_fichier> loaded = load_model(*model);
+            return loaded ? write_picture(*loaded, nullptr, *output) : failure;
+        });
+    picture->add_option("--layout", *layout, "model (default) or graphviz")
+        ->check(CLI::IsMember({"graphviz", "model"}));
     add_model_argument(picture, *model);
     picture
         ->add_option("OUT", *output,
                      "the picture to write: its extension .png, .svg or .pdf "
                      "chooses the format")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& path) -> std::string {
-                const String format = lower_extension(path);
-                if (format == "png" || format == "svg" || format == "pdf")
-                    return "";
-                return "the picture's name must end in .png, .svg or .pdf: " + path;
-            },
-            "PICTURE"));
+        ->check(CLI::Validator(picture_name_problem, "PICTURE"));
 }
 
 } // namespace vorn_cli

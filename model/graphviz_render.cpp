@@ -1,0 +1,153 @@
+// Pictures laid out and drawn by the Graphviz library, rendered to memory.
+
+#include "model/graphviz_render.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "model/container.h"
+
+namespace {
+
+// What Graphviz says while one picture is made; its error hook is global and
+// takes no context, hence a static.
+std::string* said = nullptr;
+
+int collect(char* message) {
+    if (said && message)
+        *said += message;
+    return 0;
+}
+
+// Graphviz's messages for one picture are caught and kept from standard error.
+class message_capture {
+  public:
+    explicit message_capture(std::string& into) : previous_(agseterrf(collect)) {
+        said = &into;
+        agseterr(AGWARN);
+        agreseterrors();
+    }
+    ~message_capture() {
+        said = nullptr;
+        agseterrf(previous_);
+    }
+    message_capture(const message_capture&) = delete;
+    message_capture& operator=(const message_capture&) = delete;
+
+  private:
+    agusererrf previous_;
+};
+
+// The messages as one line each, "Warning: " and "Error: " kept.
+std::string tidy(const std::string& text) {
+    std::string lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines += line + "\n";
+    return lines;
+}
+
+const char* graphviz_name(picture_format format) {
+    switch (format) {
+    case picture_format::png:
+        return "png";
+    case picture_format::svg:
+        return "svg";
+    case picture_format::pdf:
+        return "pdf";
+    }
+    return "svg";
+}
+
+// The engine the graph names (write_dot chooses it by size), dot otherwise.
+const char* layout_engine(Agraph_t* graph) {
+    const char* named = agget(graph, const_cast<char*>("layout"));
+    if (named)
+        for (const char* engine : {"dot", "neato", "fdp", "sfdp", "circo", "twopi"})
+            if (std::string(named) == engine)
+                return engine;
+    return "dot";
+}
+
+// One Graphviz context for the whole process. Its text layout plugin keeps,
+// from one picture to the next, a pointer to a font name that the context
+// owns: a second context, made after the first was freed, would read freed
+// memory. Graphviz is not thread-safe either, hence the lock.
+GVC_t* shared_context() {
+    static GVC_t* const gvc = gvContext();
+    return gvc;
+}
+std::mutex render_lock;
+
+} // namespace
+
+bool picture_format_of(const std::string& path, picture_format& format) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (extension == "png")
+        format = picture_format::png;
+    else if (extension == "svg")
+        format = picture_format::svg;
+    else if (extension == "pdf")
+        format = picture_format::pdf;
+    else
+        return false;
+    return true;
+}
+
+bool render_dot(const std::string& dot, picture_format format, std::string& picture,
+                std::string& warnings, std::string& reason) {
+    std::string messages;
+    bool done = false;
+    {
+        const std::lock_guard<std::mutex> hold(render_lock);
+        const message_capture capture(messages);
+        GVC_t* const gvc = shared_context();
+        Agraph_t* graph = gvc ? agmemread(dot.c_str()) : nullptr;
+        if (!gvc) {
+            reason = "the Graphviz library cannot start";
+        } else if (!graph) {
+            reason = "Graphviz cannot read the graph";
+        } else if (gvLayout(gvc, graph, layout_engine(graph)) != 0) {
+            reason = "Graphviz cannot lay the graph out";
+        } else {
+            char* data = nullptr;
+            unsigned int length = 0;
+            if (gvRenderData(gvc, graph, graphviz_name(format), &data, &length) != 0 || !data) {
+                reason = std::string("Graphviz cannot render ") + graphviz_name(format);
+            } else {
+                picture.assign(data, length);
+                done = true;
+            }
+            if (data)
+                gvFreeRenderData(data);
+            gvFreeLayout(gvc, graph);
+        }
+        if (graph)
+            agclose(graph);
+    }
+    warnings = tidy(messages);
+    if (!done && !warnings.empty()) {
+        // The first of Graphviz's own lines says more than our summary.
+        reason += ": " + warnings.substr(0, warnings.find('\n'));
+    }
+    return done;
+}
+
+bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
+                  std::string& picture, std::string& warnings, std::string& reason) {
+    std::ostringstream dot;
+    write_dot(model, dot, overlay);
+    return render_dot(dot.str(), format, picture, warnings, reason);
+}

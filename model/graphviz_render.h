@@ -1,0 +1,26 @@
+#pragma once
+/// Pictures of a model laid out by the Graphviz library (dot layout), in
+/// memory: the caller decides where the bytes go.
+
+#include <string>
+
+#include "model/dot.h"
+
+class vorn_tpen_fichier;
+
+/// The picture formats Graphviz renders for us.
+enum class picture_format { png, svg, pdf };
+
+/// The format named by a file's extension (.png, .svg, .pdf, any case);
+/// false when it names none.
+bool picture_format_of(const std::string& path, picture_format& format);
+
+/// Lays out DOT text and renders it. On success `picture` holds the file's
+/// bytes and `warnings` what Graphviz said along the way (usually nothing);
+/// on failure false and `reason` says why, in one line.
+bool render_dot(const std::string& dot, picture_format format, std::string& picture,
+                std::string& warnings, std::string& reason);
+
+/// write_dot, then render_dot.
+bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
+                  std::string& picture, std::string& warnings, std::string& reason);
