@@ -202,20 +202,20 @@ void add_translate_commands(CLI::App& app) {
 
     auto model = std::make_shared<std::string>();
     auto output = std::make_shared<std::string>();
-    auto layout = std::make_shared<std::string>("model");
+    auto layout = std::make_shared<std::string>("graphviz");
     CLI::App* picture = add_command(
         app, "picture",
-        "Draw a model as a PNG, SVG or PDF picture. --layout model (the default) keeps the "
-        "model's own positions and draws its XFig drawing through fig2dev (states all at (0, 0) "
-        "are put on a circle or a grid first); --layout graphviz lays it out with Graphviz.\n"
-        "Example: vorn picture lift.vorn lift.png --layout graphviz",
+        "Draw a model as a PNG, SVG or PDF picture. --layout graphviz (the default) lays it out "
+        "with Graphviz; --layout model keeps the model's own positions and draws its XFig "
+        "drawing through fig2dev (states all at (0, 0) are put on a circle or a grid first).\n"
+        "Example: vorn picture lift.vorn lift.png --layout model",
         [model, output, layout] {
             if (*layout == "model")
                 return draw(*model, *output);
             const std::unique_ptr<vorn_tpen_fichier> loaded = load_model(*model);
             return loaded ? write_picture(*loaded, nullptr, *output) : failure;
         });
-    picture->add_option("--layout", *layout, "model (default) or graphviz")
+    picture->add_option("--layout", *layout, "graphviz (default) or model")
         ->check(CLI::IsMember({"graphviz", "model"}));
     add_model_argument(picture, *model);
     picture

@@ -12,7 +12,7 @@ for model in "$@"; do
     cp "$model" "$work/"
     for format in png svg; do
         out="$work/$name.$format"
-        (cd "$work" && "$vorn" picture "$name.vorn" "$name.$format") > "$work/stdout" 2> "$work/stderr"
+        (cd "$work" && "$vorn" picture --layout model "$name.vorn" "$name.$format") > "$work/stdout" 2> "$work/stderr"
         status=$?
         if [ "$status" != 0 ]; then echo "--- $name.$format: status $status"; failed=1; fi
         if [ -s "$work/stdout" ]; then echo "--- $name.$format: output on stdout"; failed=1; fi
