@@ -55,16 +55,21 @@ ordered_json state_json(const state_ref& s) {
 
 } // namespace
 
+std::string inputs_text(const input_values& inputs) {
+    std::string text;
+    for (const auto& [name, value] : inputs)
+        text += (text.empty() ? "" : " ") + valid_utf8(name) + "=" + (value ? "1" : "0");
+    return text;
+}
+
 std::string failure_text(const test_result& test) {
     if (test.outcome == verdict::passed)
         return {};
     std::string text = test.reason + "\n";
     if (test.outcome == verdict::failed && !test.steps.empty()) {
         const step_result& s = test.steps.back();
-        text += "  inputs:";
-        for (const auto& [name, value] : s.inputs)
-            text += " " + valid_utf8(name) + "=" + (value ? "1" : "0");
-        text += "\n  expected: ";
+        text += "  inputs:" + (s.inputs.empty() ? "" : " " + inputs_text(s.inputs)) +
+                "\n  expected: ";
         if (s.expected.transition >= 0)
             text += "transition " + std::to_string(s.expected.transition) + " " +
                     json_string(s.expected.source.name) + " -> " +

@@ -19,6 +19,9 @@ std::string failure_text(const test_result& test);
 /// adapter errors, skipped, transitions and states covered.
 void write_summary(std::ostream& out, const run_report& report);
 
+/// A step's inputs as "name=1 name=0 ...".
+std::string inputs_text(const input_values& inputs);
+
 /// One test suite of one test case per test ("test N"), the failure text in
 /// a failure, error or skipped element.
 void write_junit(std::ostream& out, const run_report& report);

@@ -3,6 +3,7 @@
 #include "runner/protocol.h"
 #include "runner/run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace runner::detail {
@@ -70,43 +71,17 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
     std::size_t undelivered = steps;   // the first step the adapter did not take
     result.steps.reserve(steps);
     for (std::size_t k = 0; k < steps; ++k) {
-        if (sent < steps && undelivered == steps && sent - k <= window / 2) {
-            batch_.clear();
-            starts_.clear();
-            for (; sent < steps && sent - k < window; ++sent) {
-                starts_.push_back(batch_.size());
-                append_step_line(batch_, static_cast<int>(sent + 1), *test.steps[sent].inputs);
-            }
-            const std::size_t first = sent - starts_.size();
-            std::size_t written = 0;
-            const auto outcome =
-                adapter_.send(batch_, clock::now() + options_.step_timeout, &written);
-            if (outcome == adapter_process::outcome::timeout)
-                return error(result, "at step " + std::to_string(k + 1) +
-                                         ": the adapter did not read its input within " +
-                                         seconds_text(options_.step_timeout) + " s");
-            if (outcome != adapter_process::outcome::line) {
-                // The answers to the steps it took may still come.
-                std::size_t whole = 0;
-                while (whole + 1 < starts_.size() && starts_[whole + 1] <= written)
-                    ++whole;
-                if (whole + 1 == starts_.size() && written == batch_.size())
-                    ++whole;
-                undelivered = first + whole;
-            }
-        }
+        if (undelivered == steps && sent < steps && sent - k <= window / 2 &&
+            !write_ahead(test, k, sent, undelivered))
+            return error(result, "at step " + std::to_string(k + 1) + ": " + unread_reason());
         step_result step;
         step.step = static_cast<int>(k + 1);
         step.inputs = *test.steps[k].inputs;
         step.expected = expected[k];
         result.steps.push_back(std::move(step));
         step_result& s = result.steps.back();
-        if (k == undelivered) {
-            const std::string end = adapter_.end_description();
-            return error(result, "at step " + std::to_string(s.step) +
-                                     ": the adapter stopped reading its input" +
-                                     (end.empty() ? "" : ": " + end));
-        }
+        if (k == undelivered)
+            return error(result, "at step " + std::to_string(s.step) + ": " + stopped_reason());
         outputs_answer outputs;
         if (!receive(answer, reason) || !read_outputs(answer, outputs, reason))
             return error(result, "at step " + std::to_string(s.step) + ": " + reason);
@@ -130,6 +105,29 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
     result.outcome = verdict::passed;
 }
 
+bool session::write_ahead(const planned_test& test, std::size_t k, std::size_t& sent,
+                          std::size_t& undelivered) {
+    batch_.clear();
+    ends_.clear();
+    const std::size_t first = sent;
+    for (; sent < test.steps.size() && sent - k < window; ++sent) {
+        append_step_line(batch_, static_cast<int>(sent + 1), *test.steps[sent].inputs);
+        ends_.push_back(batch_.size());
+    }
+    std::size_t written = 0;
+    switch (adapter_.send(batch_, clock::now() + options_.step_timeout, &written)) {
+    case adapter_process::outcome::line:
+        return true;
+    case adapter_process::outcome::timeout:
+        return false;
+    default: // the answers to the steps it took whole may still come
+        undelivered = first + static_cast<std::size_t>(
+                                  std::upper_bound(ends_.begin(), ends_.end(), written) -
+                                  ends_.begin());
+        return true;
+    }
+}
+
 void session::skip_answers(std::size_t count, bool input_closed) {
     // Steps written past a failing one are answered and not judged; an
     // adapter that cannot answer them is ended, and the next test starts a new one.
@@ -150,16 +148,23 @@ bool session::talk(const std::string& message, std::string& answer, std::string&
     case adapter_process::outcome::line:
         break;
     case adapter_process::outcome::timeout:
-        reason = "the adapter did not read its input within " +
-                 seconds_text(options_.step_timeout) + " s";
+        reason = unread_reason();
         return false;
-    default: {
-        const std::string end = adapter_.end_description();
-        reason = "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
+    default:
+        reason = stopped_reason();
         return false;
-    }
     }
     return receive(answer, reason);
+}
+
+std::string session::unread_reason() const {
+    return "the adapter did not read its input within " + seconds_text(options_.step_timeout) +
+           " s";
+}
+
+std::string session::stopped_reason() {
+    const std::string end = adapter_.end_description();
+    return "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
 }
 
 bool session::receive(std::string& answer, std::string& reason) {

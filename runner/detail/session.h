@@ -31,8 +31,16 @@ class session {
                    test_result& result);
     /// Sends one line and reads its answer.
     bool talk(const std::string& message, std::string& answer, std::string& reason);
+    /// Why a message could not be written: its input stayed full, or it ended.
+    std::string unread_reason() const;
+    std::string stopped_reason();
     /// Reads the next answer.
     bool receive(std::string& answer, std::string& reason);
+    /// Writes the steps from `sent` on, up to a window ahead of step `k`;
+    /// false when the adapter took no input before the deadline. A write that
+    /// fails sets `undelivered` to the first step not written whole.
+    bool write_ahead(const planned_test& test, std::size_t k, std::size_t& sent,
+                     std::size_t& undelivered);
     /// Reads and drops the answers to `count` steps sent past a failing one.
     void skip_answers(std::size_t count, bool input_closed);
 
@@ -44,7 +52,7 @@ class session {
     adapter_process adapter_;
     bool broken_ = false;
     std::string line_, batch_;       // reused: no allocation per step
-    std::vector<std::size_t> starts_; // where each step's line starts in batch_
+    std::vector<std::size_t> ends_;  // where each step's line ends in batch_
 };
 
 } // namespace detail

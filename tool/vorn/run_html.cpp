@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "runner/reports.h"
 #include "runner/result.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/picture_output.h"
@@ -20,17 +21,10 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-std::string inputs_text(const runner::input_values& inputs) {
-    std::string text;
-    for (const auto& [name, value] : inputs)
-        text += (text.empty() ? "" : " ") + name + "=" + (value ? "1" : "0");
-    return text;
-}
-
 run_step step_of(const runner::step_result& s, bool answered) {
     run_step step;
     step.transition = s.expected.transition;
-    step.inputs = inputs_text(s.inputs);
+    step.inputs = runner::inputs_text(s.inputs);
     step.expected = joined(s.expected.actions) + " (state " + s.expected.target.name + ")";
     step.observed = joined(s.observed_actions);
     if (s.observed_state)
