@@ -247,7 +247,8 @@ adapter_process::outcome adapter_process::send(std::string_view lines, clock::ti
 }
 
 adapter_process::outcome adapter_process::receive(std::string& line, clock::time_point deadline) {
-    bool tried = false; // one read before each wait: answers to lines sent ahead are often there
+    // Answers to lines sent ahead are often there already: one read before the first wait.
+    bool read_first = true;
     for (;;) {
         const std::size_t end = out_buffer_.find('\n', std::max(out_begin_, out_scanned_));
         if (end != std::string::npos) {
@@ -267,12 +268,11 @@ adapter_process::outcome adapter_process::receive(std::string& line, clock::time
             return outcome::too_long;
         if (out_ < 0)
             return outcome::closed;
-        if (!tried) {
-            tried = true;
+        if (read_first) {
+            read_first = false;
             if (read_output() > 0 || out_ < 0)
                 continue;
         }
-        tried = false;
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
         const int ready = poll(fds, err_ >= 0 ? 2 : 1, remaining_ms(deadline));
         if (ready < 0 && errno != EINTR)
@@ -280,7 +280,6 @@ adapter_process::outcome adapter_process::receive(std::string& line, clock::time
         if (err_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             drain_stderr();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            tried = true;
             read_output();
             continue;
         }
