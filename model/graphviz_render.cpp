@@ -91,12 +91,15 @@ double fit_png(Agraph_t* graph) {
     double scale = std::min({1.0, png_side_limit / width, png_side_limit / height});
     if (width * height * scale * scale > png_pixel_limit)
         scale = std::sqrt(png_pixel_limit / (width * height));
-    if (scale < 1.0)
+    if (scale < 1.0) {
+        scale *= 0.999; // room for Graphviz's rounding of each side
         GD_drawing(graph)->dpi = dpi * scale;
+    }
     // The cairo renderer goes on drawing, and crashes, when it cannot have
     // its image: the memory is asked for first.
     const double pixels = (width * scale + 2) * (height * scale + 2);
-    void* volatile image = std::malloc(static_cast<std::size_t>(pixels) * 4); // kept by volatile
+    // (volatile, or the compiler may drop an allocation nothing uses)
+    void* volatile image = std::malloc(static_cast<std::size_t>(pixels) * 4);
     if (image == nullptr)
         return 0.0;
     std::free(image);
@@ -194,8 +197,7 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
 }
 
 bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
-                  std::string& picture, std::string& warnings, std::string& reason,
-                  double* scale) {
+                  std::string& picture, std::string& warnings, std::string& reason, double* scale) {
     std::ostringstream dot;
     write_dot(model, dot, overlay);
     return render_dot(dot.str(), format, picture, warnings, reason, scale);

@@ -37,8 +37,8 @@ int write_picture(const vorn_tpen_fichier& model, const dot_overlay* overlay, co
         factor << std::setprecision(3) << scale;
         std::cerr << "vorn: " << path << ": drawn at scale " << factor.str()
                   << ", a PNG being at most " << static_cast<long long>(png_side_limit)
-                  << " pixels a side and "
-                  << static_cast<long long>(png_pixel_limit) << " in all (SVG and PDF keep the full size)\n";
+                  << " pixels a side and " << static_cast<long long>(png_pixel_limit)
+                  << " in all (SVG and PDF keep the full size)\n";
     }
     return write_file(path,
                       [&](std::ostream& out) {
