@@ -5,6 +5,10 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -74,6 +78,45 @@ const char* layout_engine(Agraph_t* graph) {
     return "dot";
 }
 
+// Brings a laid out graph's PNG within the limits by lowering its resolution;
+// the factor it is drawn at, 0 when the memory to draw it cannot be had.
+// Graphviz draws the layout's box, grown by a pad of 4 points a side, at 96
+// pixels an inch unless the graph names a resolution.
+double fit_png(Agraph_t* graph) {
+    const boxf box = GD_bb(graph);
+    const double dpi = GD_drawing(graph)->dpi > 0 ? GD_drawing(graph)->dpi : 96.0;
+    const double pad = 8.0;
+    const double width = (box.UR.x - box.LL.x + pad) * dpi / 72.0;
+    const double height = (box.UR.y - box.LL.y + pad) * dpi / 72.0;
+    double scale = std::min({1.0, png_side_limit / width, png_side_limit / height});
+    if (width * height * scale * scale > png_pixel_limit)
+        scale = std::sqrt(png_pixel_limit / (width * height));
+    if (scale < 1.0) {
+        scale *= 0.999; // room for Graphviz's rounding of each side
+        GD_drawing(graph)->dpi = dpi * scale;
+    }
+    // The cairo renderer goes on drawing, and crashes, when it cannot have
+    // its image: the memory is asked for first.
+    const double pixels = (width * scale + 2) * (height * scale + 2);
+    // (volatile, or the compiler may drop an allocation nothing uses)
+    void* volatile image = std::malloc(static_cast<std::size_t>(pixels) * 4);
+    if (image == nullptr)
+        return 0.0;
+    std::free(image);
+    return scale;
+}
+
+// What a renderer gave is the picture asked for: Graphviz's cairo renderer
+// says nothing to its caller when it cannot draw.
+bool is_picture(const char* data, unsigned int length, picture_format format) {
+    static constexpr char png_signature[] = "\x89PNG\r\n\x1a\n";
+    if (data == nullptr || length == 0)
+        return false;
+    if (format == picture_format::png)
+        return length > 8 && std::memcmp(data, png_signature, 8) == 0;
+    return true;
+}
+
 // One Graphviz context for the whole process. Its text layout plugin keeps,
 // from one picture to the next, a pointer to a font name that the context
 // owns: a second context, made after the first was freed, would read freed
@@ -107,9 +150,10 @@ bool picture_format_of(const std::string& path, picture_format& format) {
 }
 
 bool render_dot(const std::string& dot, picture_format format, std::string& picture,
-                std::string& warnings, std::string& reason) {
+                std::string& warnings, std::string& reason, double* scale) {
     std::string messages;
     bool done = false;
+    double drawn_at = 1.0;
     {
         const std::lock_guard<std::mutex> hold(render_lock);
         const message_capture capture(messages);
@@ -122,9 +166,14 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
         } else if (gvLayout(gvc, graph, layout_engine(graph)) != 0) {
             reason = "Graphviz cannot lay the graph out";
         } else {
+            if (format == picture_format::png)
+                drawn_at = fit_png(graph);
             char* data = nullptr;
             unsigned int length = 0;
-            if (gvRenderData(gvc, graph, graphviz_name(format), &data, &length) != 0 || !data) {
+            if (drawn_at <= 0.0) {
+                reason = "not enough memory to draw the PNG";
+            } else if (gvRenderData(gvc, graph, graphviz_name(format), &data, &length) != 0 ||
+                       !is_picture(data, length, format)) {
                 reason = std::string("Graphviz cannot render ") + graphviz_name(format);
             } else {
                 picture.assign(data, length);
@@ -138,6 +187,8 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
             agclose(graph);
     }
     warnings = tidy(messages);
+    if (scale)
+        *scale = drawn_at;
     if (!done && !warnings.empty()) {
         // The first of Graphviz's own lines says more than our summary.
         reason += ": " + warnings.substr(0, warnings.find('\n'));
@@ -146,8 +197,8 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
 }
 
 bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
-                  std::string& picture, std::string& warnings, std::string& reason) {
+                  std::string& picture, std::string& warnings, std::string& reason, double* scale) {
     std::ostringstream dot;
     write_dot(model, dot, overlay);
-    return render_dot(dot.str(), format, picture, warnings, reason);
+    return render_dot(dot.str(), format, picture, warnings, reason, scale);
 }

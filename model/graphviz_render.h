@@ -15,12 +15,21 @@ enum class picture_format { png, svg, pdf };
 /// false when it names none.
 bool picture_format_of(const std::string& path, picture_format& format);
 
+/// The largest PNG drawn: one that would be wider or taller than
+/// `png_side_limit` pixels, or hold more than `png_pixel_limit`, is drawn
+/// smaller to fit. The picture is held in memory whole while it is drawn,
+/// four bytes a pixel, and past 32767 pixels a side Graphviz cannot draw it.
+constexpr double png_side_limit = 16384;
+constexpr double png_pixel_limit = 16777216;
+
 /// Lays out DOT text and renders it. On success `picture` holds the file's
-/// bytes and `warnings` what Graphviz said along the way (usually nothing);
-/// on failure false and `reason` says why, in one line.
+/// bytes, `warnings` what Graphviz said along the way (usually nothing) and
+/// `scale`, when given, the size a PNG was drawn at within the limits above
+/// (1: its full size); on failure false and `reason` says why, in one line.
 bool render_dot(const std::string& dot, picture_format format, std::string& picture,
-                std::string& warnings, std::string& reason);
+                std::string& warnings, std::string& reason, double* scale = nullptr);
 
 /// write_dot, then render_dot.
 bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
-                  std::string& picture, std::string& warnings, std::string& reason);
+                  std::string& picture, std::string& warnings, std::string& reason,
+                  double* scale = nullptr);

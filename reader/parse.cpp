@@ -20,6 +20,7 @@
 #include "model/vorn_norm.h"
 #include "reader/detail/vorn_parser.h"
 #include "util/diagnostics.h"
+#include "util/discard_stream.h"
 #include "util/output_file.h"
 
 namespace {
@@ -161,8 +162,8 @@ vorn_tpen_fichier* parse(String file_name) {
 namespace {
 
 // The one loader; without the trace, nothing is created beside the model: the
-// scanner's skipped characters go to a stream without a buffer, which drops
-// them, and the grammar writes no trace lines with its flag at 0.
+// scanner's skipped characters are dropped, and the grammar writes no trace
+// lines with its flag at 0.
 vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trace) {
     const String trace_name = file_name + ".log";
     progress << "reading " << file_name << '\n';
@@ -191,8 +192,11 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     trace_buffer buffered(trace_out ? &*trace_out : nullptr);
     // Without a buffer the stream drops what it is given.
     std::ostream trace_stream(trace_out ? &buffered : nullptr);
+    // Not so for the scanner, which takes a stream without a buffer for
+    // standard output and would copy its skipped characters there.
+    discard_stream skipped_characters;
 
-    vornFlexLexer lexer(&model_file, &trace_stream);
+    vornFlexLexer lexer(&model_file, trace_out ? &trace_stream : &skipped_characters);
     class_vorn_parser parser;
     parser.lexer = &lexer;
     parser.text = &model_file;

@@ -1,25 +1,12 @@
 #include "fuzz_inputs.h"
 
-#include <ostream>
-#include <streambuf>
-
 #include "bdd/Stringexp.h"
 #include "bdd/parse_exp_bdd.h"
 #include "util/diagnostics.h"
-
-namespace {
-
-class null_buffer : public std::streambuf {
-  protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-} // namespace
+#include "util/discard_stream.h"
 
 void silence_diagnostics() {
-    static null_buffer buffer;
-    static std::ostream nowhere(&buffer);
+    static discard_stream nowhere;
     set_diagnostics(&nowhere);
 }
 

@@ -6,25 +6,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "util/diagnostics.h"
+#include "util/discard_stream.h"
 
 namespace {
 
 // The loader's progress and error lines would drown the fuzzer's own output.
-class NullBuffer : public std::streambuf {
-  protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-NullBuffer null_buffer;
-std::ostream null_stream(&null_buffer);
+discard_stream null_stream;
 
 // A folder of our own (mode 0700, unpredictable name): nobody else can plant a
 // link where the model or its trace is written.

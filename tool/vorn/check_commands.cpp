@@ -13,6 +13,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "util/diagnostics.h"
+#include "util/discard_stream.h"
 
 namespace vorn_cli {
 
@@ -48,13 +49,6 @@ int check_programs(const vorn_tpen_fichier& model, String& message) {
     return result;
 }
 
-// A stream that drops everything: the syntax checker traces every token.
-class null_buffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 String state_name(const vorn_tpen_fichier& model, int state) {
     if (state < 0 || state >= model.nbr_etats())
         return "(none)";
@@ -64,8 +58,8 @@ String state_name(const vorn_tpen_fichier& model, int state) {
 // The transitions whose receptivity is not a well-formed expression, one line
 // each; 1 when there is none.
 int check_receptivities(const vorn_tpen_fichier& model, String& message) {
-    null_buffer dropped;
-    std::ostream quiet_stream(&dropped);
+    // The syntax checker traces every token.
+    discard_stream quiet_stream;
     diagnostics_redirect quiet(quiet_stream);
     int result = 1;
     message.clear();

@@ -107,7 +107,9 @@ String create_temporary_beside(const String& path) {
 
 int finish_standard_output(const String& what) {
     std::cout.flush();
-    if (std::cout)
+    // An empty result writes nothing, so the output is asked whether it takes
+    // writes at all: a full device and a closed descriptor refuse even none.
+    if (std::cout && (::write(STDOUT_FILENO, "", 0) == 0 || errno == EAGAIN || errno == EINTR))
         return success;
     std::cerr << "vorn: cannot write " << what << " to standard output\n";
     return failure;

@@ -73,8 +73,9 @@ bool write_file(const String& path, const std::function<void(std::ostream&)>& wr
 /// that are renamed into place. Its name, or "" with errno set.
 String create_temporary_beside(const String& path);
 
-/// Flushes standard output: `success`, or `failure` after the line "vorn:
-/// cannot write WHAT to standard output" on standard error.
+/// Flushes standard output and checks that it takes writes, even after an
+/// empty result: `success`, or `failure` after the line "vorn: cannot write
+/// WHAT to standard output" on standard error.
 int finish_standard_output(const String& what);
 
 } // namespace vorn_cli

@@ -1,5 +1,6 @@
 #include "tool/vorn/picture_output.h"
 
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -22,13 +23,22 @@ int write_picture(const vorn_tpen_fichier& model, const dot_overlay* overlay, co
         return failure;
     }
     std::string picture, warnings, reason;
-    const bool drawn = render_model(model, overlay, format, picture, warnings, reason);
+    double scale = 1.0;
+    const bool drawn = render_model(model, overlay, format, picture, warnings, reason, &scale);
     std::istringstream lines(warnings);
     for (std::string line; std::getline(lines, line);)
         std::cerr << "vorn: graphviz: " << line << "\n";
     if (!drawn) {
         std::cerr << "vorn: cannot draw " << path << ": " << reason << "\n";
         return failure;
+    }
+    if (scale < 1.0) {
+        std::ostringstream factor;
+        factor << std::setprecision(3) << scale;
+        std::cerr << "vorn: " << path << ": drawn at scale " << factor.str()
+                  << ", a PNG being at most " << static_cast<long long>(png_side_limit)
+                  << " pixels a side and " << static_cast<long long>(png_pixel_limit)
+                  << " in all (SVG and PDF keep the full size)\n";
     }
     return write_file(path,
                       [&](std::ostream& out) {

@@ -17,7 +17,8 @@ std::string picture_name_problem(const std::string& path);
 
 /// Lays the model out with Graphviz, draws the overlay when there is one and
 /// writes the picture to `path` in the format its extension names. Graphviz's
-/// warnings become "vorn: graphviz: ..." lines on standard error. The status:
+/// warnings become "vorn: graphviz: ..." lines on standard error, and a PNG
+/// drawn smaller than its size to stay within the limits says so there. The status:
 /// `success`, or `failure` after a line naming the file.
 int write_picture(const vorn_tpen_fichier& model, const dot_overlay* overlay, const String& path);
 

@@ -91,22 +91,26 @@ run_results report_results(const runner::run_report& ran, const replay_context& 
 int write_run_pictures(const vorn_tpen_fichier& model, const run_results& results,
                        const std::string& picture, const std::string& html) {
     int status = success;
-    if (!picture.empty()) {
-        dot_overlay overlay = run_overlay(model, results);
-        overlay.title = results.title;
-        status = write_picture(model, &overlay, picture);
-    }
+    // The page first: a picture, a raster one above all, is the more likely
+    // to fail, and neither keeps the other from being written.
     if (!html.empty()) {
         std::ostringstream page;
         std::string reason;
         if (!write_run_report_html(model, results, page, reason)) {
             std::cerr << "vorn: cannot draw " << html << ": " << reason << "\n";
-            return failure;
+            status = failure;
+        } else {
+            const std::string text = page.str();
+            if (!write_file(html, [&](std::ostream& out) {
+                    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                }))
+                status = failure;
         }
-        const std::string text = page.str();
-        if (!write_file(html, [&](std::ostream& out) {
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            }))
+    }
+    if (!picture.empty()) {
+        dot_overlay overlay = run_overlay(model, results);
+        overlay.title = results.title;
+        if (write_picture(model, &overlay, picture) != success)
             status = failure;
     }
     return status;
