@@ -21,6 +21,18 @@ expect_output() {
     diff -u "$2" "$3" >&2 || fail "$1: unexpected output"
 }
 
+# build_all_targets PREFIX: builds and runs tests/install/all_targets against
+# the package installed in PREFIX: every exported target, each archive whole.
+build_all_targets() {
+    cmake -S "$source/tests/install/all_targets" -B "$work/all_targets" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$1" -DEXPECTED_TARGETS="$build/exported-targets.txt" \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log" >&2; fail "configure a consumer of every target in $1"; }
+    cmake --build "$work/all_targets" >"$work/build.log" 2>&1 ||
+        { cat "$work/build.log" >&2; fail "build a consumer of every target in $1"; }
+    "$work/all_targets/all_targets" || fail "the consumer of every target in $1 does not run"
+}
+
 # The summary of lift.vorn by the consumer, and of its completed copy.
 check_consumer() {
     program=$1
@@ -68,8 +80,17 @@ prefix)
     done
     for f in bin/walkforge bin/vorn share/man/man1/walkforge.1.gz share/man/man1/vorn.1.gz \
         share/bash-completion/completions/vorn include/walkforge/model/container.h \
-        share/doc/walkforge/vorn-format.md share/doc/walkforge/cookbook.md; do
+        share/doc/walkforge/README.md share/doc/walkforge/docs/vorn-format.md \
+        share/doc/walkforge/docs/cookbook.md share/doc/walkforge/docs/library.md; do
         [ -e "$dir/original/$f" ] || fail "$f not installed"
+    done
+    # Every library whose headers are installed is installed too.
+    for target in $(cat "$build/exported-targets.txt"); do
+        [ -f "$dir/original/lib/libwf_${target#walkforge::}.a" ] || fail "$target: no library installed"
+    done
+    # What only the Debian packages need stays out of a plain install.
+    for f in share/doc/libwalkforge-dev share/lintian; do
+        [ ! -e "$dir/original/$f" ] || fail "$f installed outside the packages"
     done
     mv "$dir/original" "$moved"
     ;;
@@ -86,6 +107,10 @@ consumer_cmake)
     check_consumer "$work/build/model_summary"
     ;;
 
+consumer_all_targets)
+    build_all_targets "$moved"
+    ;;
+
 consumer_pkgconfig)
     export PKG_CONFIG_PATH="$moved/lib/pkgconfig"
     cflags=$(pkg-config --cflags walkforge) || fail "pkg-config --cflags"
@@ -97,6 +122,18 @@ consumer_pkgconfig)
     c++ -std=c++20 $flags $cflags "$source/examples/consumer/model_summary.cpp" \
         -o "$work/model_summary" $libs || fail "build with pkg-config"
     check_consumer "$work/model_summary"
+    # The libraries the file names are every one installed, and the system
+    # libraries it adds are all that their whole archives need.
+    ours=$(pkg-config --libs-only-l walkforge | tr ' ' '\n' | sed -n 's/^-lwf_//p' | sort)
+    [ "$ours" = "$(sed 's/^walkforge:://' "$build/exported-targets.txt" | sort)" ] ||
+        fail "pkg-config names $ours"
+    archives=""
+    for name in $ours; do archives="$archives $moved/lib/libwf_$name.a"; done
+    # shellcheck disable=SC2086
+    c++ -std=c++20 $flags "$source/tests/install/all_targets/main.cpp" -o "$work/all_targets" \
+        -Wl,--whole-archive $archives -Wl,--no-whole-archive $libs ||
+        fail "every archive, whole, with the libraries of pkg-config"
+    "$work/all_targets" || fail "the consumer of every library does not run"
     ;;
 
 headers)
@@ -195,27 +232,77 @@ completion)
     ;;
 
 debian_package)
+    # The packages are unpacked into a folder, not installed into the system:
+    # their programs run from there, the consumers build against its usr/, and
+    # the development packages libwalkforge-dev depends on must be the ones
+    # this machine builds with.
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack"; }
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     deb=$work/walkforge_${version}_amd64.deb
-    [ -f "$deb" ] || { ls "$work" >&2; fail "no walkforge_${version}_amd64.deb"; }
+    dev=$work/libwalkforge-dev_${version}_amd64.deb
+    for f in "$deb" "$dev"; do
+        [ -f "$f" ] || { ls "$work" >&2; fail "no $(basename "$f")"; }
+    done
     depends=$(dpkg-deb -f "$deb" Depends)
-    for dependency in libfltk1.3 libgmp libx11 libstdc++; do
-        case $depends in *"$dependency"*) ;; *) fail "Depends lacks $dependency: $depends" ;; esac
+    for dependency in libfltk1.3 libgmp libx11 libstdc++ libgvc; do
+        case $depends in *"$dependency"*) ;; *) fail "walkforge Depends lacks $dependency: $depends" ;; esac
+    done
+    [ "$(dpkg-deb -f "$deb" Suggests)" = gv ] || fail "walkforge Suggests: $(dpkg-deb -f "$deb" Suggests)"
+    [ "$(dpkg-deb -f "$deb" Recommends)" = fig2dev ] || fail "walkforge Recommends: $(dpkg-deb -f "$deb" Recommends)"
+    dev_depends=$(dpkg-deb -f "$dev" Depends)
+    for dependency in libfltk1.3-dev libx11-dev libgmp-dev nlohmann-json3-dev libgraphviz-dev pkgconf; do
+        case $dev_depends in *"$dependency"*) ;; *) fail "libwalkforge-dev Depends lacks $dependency: $dev_depends" ;; esac
+    done
+    # Each dependency (one of its alternatives) is installed here.
+    echo "$dev_depends" | tr ',' '\n' | while read -r group; do
+        found=no
+        for alternative in $(echo "$group" | tr '|' ' '); do
+            if dpkg-query -W -f='${Status}\n' "$alternative" 2>/dev/null | grep -q 'install ok installed'; then
+                found=yes
+            fi
+        done
+        [ $found = yes ] || fail "libwalkforge-dev depends on $group, which is not installed"
     done
     dpkg-deb -x "$deb" "$work/root"
+    dpkg-deb -c "$deb" | grep -E '/usr/(include|lib)/' >&2 && fail "walkforge holds development files"
     for f in usr/share/man/man1/walkforge.1.gz usr/share/man/man1/vorn.1.gz \
-        usr/share/bash-completion/completions/vorn usr/share/doc/walkforge/copyright; do
-        [ -e "$work/root/$f" ] || fail "$f not in the package"
+        usr/share/bash-completion/completions/vorn usr/share/doc/walkforge/copyright \
+        usr/share/doc/walkforge/docs/cookbook.md; do
+        [ -e "$work/root/$f" ] || fail "$f not in walkforge"
     done
+    dpkg-deb -x "$dev" "$work/dev"
+    dpkg-deb -c "$dev" | grep -E '/usr/(bin|share/man)/' >&2 && fail "libwalkforge-dev holds programs"
+    for f in usr/include/walkforge/model/container.h usr/lib/cmake/walkforge/walkforge-config.cmake \
+        usr/lib/pkgconfig/walkforge.pc usr/share/doc/libwalkforge-dev/copyright; do
+        [ -e "$work/dev/$f" ] || fail "$f not in libwalkforge-dev"
+    done
+    # The static libraries are shipped without their debug information.
+    for archive in "$work"/dev/usr/lib/*.a; do
+        if readelf -S --wide "$archive" | grep -q '\.debug_'; then
+            fail "$(basename "$archive") keeps its debug information"
+        fi
+    done
+    echo "installed sizes: walkforge $(dpkg-deb -f "$deb" Installed-Size) KiB," \
+        "libwalkforge-dev $(dpkg-deb -f "$dev" Installed-Size) KiB"
     cp "$source/examples/lift.vorn" "$work/"
     (cd "$work" && root/usr/bin/walkforge lift 2 >paths.txt) || fail "walkforge from the package"
     grep -q . "$work/paths.txt" || fail "walkforge from the package wrote no paths"
     (cd "$work" && root/usr/bin/vorn count lift.vorn 2 >/dev/null 2>&1) || fail "vorn from the package"
+    # Both packages unpacked in one tree, as dpkg would install them.
+    dpkg-deb -x "$dev" "$work/root"
+    moved=$work/root/usr
+    cmake -S "$source/examples/consumer" -B "$work/consumer" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$work/root/usr" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log" >&2; fail "consumer configure against the packages"; }
+    cmake --build "$work/consumer" >"$work/build.log" 2>&1 ||
+        { cat "$work/build.log" >&2; fail "consumer build against the packages"; }
+    check_consumer "$work/consumer/model_summary"
+    build_all_targets "$work/root/usr"
     # No errors; the warnings kept are listed with their reasons in
     # lintian-kept.txt, and any other fails the test.
-    lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+    lintian --allow-root --tag-display-limit 0 "$deb" "$dev" >"$work/lintian.txt" 2>&1 || true
     cat "$work/lintian.txt"
     if grep '^E: ' "$work/lintian.txt" >&2; then
         fail "lintian errors"
