@@ -98,8 +98,7 @@ std::string conformance_model::path_text(const std::vector<int>& word) const {
         if (t >= 0)
             text += analysed_.graph.line[static_cast<std::size_t>(t)];
         else
-            text += "- none: " + latin1_to_utf8(model_.ma_table_etats()[state].mon_nom()) +
-                    " stays\n";
+            text += "- none: " + state_name(state) + " stays\n";
         text += "    inputs:";
         for (const auto& [name, value] : classes_->inputs(c))
             text += " " + name + "=" + (value ? "1" : "0");
