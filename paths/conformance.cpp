@@ -89,6 +89,32 @@ ordered_json conformance_model::path_json(std::int64_t number, const std::vector
     return {{"number", number}, {"kind", complete ? "complete" : "incomplete"}, {"steps", steps}};
 }
 
+std::string conformance_model::path_line(std::int64_t number, const std::vector<int>& word) const {
+    const mealy::machine& m = classes_->machine();
+    if (step_text_.empty())
+        step_text_.resize(static_cast<std::size_t>(m.states()) * static_cast<std::size_t>(m.inputs()));
+    std::string line = "{\"number\":" + std::to_string(number) + ",\"kind\":\"";
+    std::string steps;
+    int state = m.initial();
+    for (int c : word) {
+        std::string& text = step_text_[static_cast<std::size_t>(state) *
+                                           static_cast<std::size_t>(m.inputs()) +
+                                       static_cast<std::size_t>(c)];
+        if (text.empty()) {
+            ordered_json values = ordered_json::object();
+            for (const auto& [name, value] : classes_->inputs(c))
+                values[latin1_to_utf8(name)] = value;
+            text = step_json(model_, state, classes_->fired(state, c), std::move(values)).dump();
+        }
+        steps += steps.empty() ? "" : ",";
+        steps += text;
+        state = m.next(state, c);
+    }
+    line += analysed_.graph.is_dead_end(state) ? "incomplete" : "complete";
+    line += "\",\"steps\":[" + steps + "]}";
+    return line;
+}
+
 std::string conformance_model::path_text(const std::vector<int>& word) const {
     const mealy::machine& m = classes_->machine();
     std::string text;

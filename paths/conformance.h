@@ -56,6 +56,9 @@ class conformance_model {
 
     /// A test as a path of `vorn paths --json`, numbered `number`.
     nlohmann::ordered_json path_json(std::int64_t number, const std::vector<int>& word) const;
+    /// The same, as one line of text; each step's text is made once per state
+    /// and class, so that a large suite is written at the speed of its bytes.
+    std::string path_line(std::int64_t number, const std::vector<int>& word) const;
     /// A test in walkforge's text form, one line per step and its inputs.
     std::string path_text(const std::vector<int>& word) const;
 
@@ -73,4 +76,5 @@ class conformance_model {
     const analysed_model& analysed_;
     std::unique_ptr<input_class_machine> classes_;
     mealy::minimised minimal_;
+    mutable std::vector<std::string> step_text_; ///< per state and class, "" until made
 };

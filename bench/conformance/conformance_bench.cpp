@@ -4,15 +4,21 @@
 // 1,000-state machine with 4 inputs at K = 2.
 //
 // Usage: conformance_bench [lengths|large] [MACHINES_PER_SIZE]
+//        conformance_bench vorn VORN [WORK_DIR]
+// The last runs vorn suite --complete --extra-states 2 --json on a generated
+// 1,000-state model whose receptivities make 4 input classes.
 
 #include "mealy/complete_suite.h"
 #include "mealy/machine.h"
+#include "bench/support/child_run.h"
+#include "bench/support/vorn_text.h"
 #include "tests/support/mealy_reference.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sys/resource.h>
 
 namespace {
@@ -70,10 +76,61 @@ void large() {
                 f.tests, f.steps, seconds, peak_megabytes(), checksum == f.steps ? "" : " (!)");
 }
 
+/// A 1,000-state model over the inputs a and b, each state with one
+/// transition per valuation (4 classes) to a random state, with random actions.
+void whole_command(const std::string& vorn, const std::string& dir) {
+    const int n = 1000;
+    std::mt19937 rng(99);
+    std::vector<int> target(4 * n), action(4 * n);
+    for (int k = 0; k < 4 * n; ++k) {
+        target[k] = static_cast<int>(rng() % n);
+        action[k] = static_cast<int>(rng() % 3);
+    }
+    for (int s = 1; s < n; ++s) // every state reachable
+        target[4 * static_cast<int>(rng() % static_cast<unsigned>(s)) + static_cast<int>(rng() % 4)] = s;
+    static const char* conditions[] = {"a and b", "a and not b", "not a and b", "not a and not b"};
+    bench_support::vorn_model model;
+    model.name = "complete1000";
+    model.inputs = {"a", "b"};
+    model.actions = {"x", "y"};
+    model.states = n;
+    model.state = [](int s) { return bench_support::vorn_state{"s" + std::to_string(s), 0, 0, {}}; };
+    model.transitions = 4 * n + 1;
+    model.transition = [&](int t) {
+        bench_support::vorn_transition tr;
+        if (t == 0) {
+            tr.receptivity = "1";
+            return tr;
+        }
+        const int k = t - 1;
+        tr.source = k / 4;
+        tr.target = target[k];
+        tr.receptivity = conditions[k % 4];
+        if (action[k] < 2)
+            tr.actions = {action[k]};
+        return tr;
+    };
+    const std::string path = dir + "/complete1000.vorn";
+    {
+        std::ofstream out(path);
+        bench_support::write_vorn(out, model);
+    }
+    const bench_support::run_result r =
+        bench_support::run({vorn, "suite", path, "--complete", "--extra-states", "2", "--json"},
+                           dir + "/complete1000.json", dir + "/complete1000.err");
+    std::printf("vorn suite --complete --extra-states 2 --json, 1000 states, 4 classes: status %d, "
+                "%.2f s, peak %.0f MB\n",
+                r.status, r.seconds, static_cast<double>(r.peak_kib) / 1024.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "";
+    if (std::strcmp(what, "vorn") == 0 && argc > 2) {
+        whole_command(argv[2], argc > 3 ? argv[3] : ".");
+        return 0;
+    }
     const int per_size = argc > 2 ? std::atoi(argv[2]) : 5;
     if (std::strcmp(what, "large") != 0)
         lengths(per_size > 0 ? per_size : 5);

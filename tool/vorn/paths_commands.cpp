@@ -319,7 +319,7 @@ int run_complete_suite(const suite_options& o) {
         c->complete_suite(o.extra_states, [&](const std::vector<int>& word) {
             ++number;
             if (o.json)
-                std::cout << (number > 1 ? "," : "") << c->path_json(number, word).dump();
+                std::cout << (number > 1 ? "," : "") << c->path_line(number, word);
             else
                 std::cout << "PATH: " << number << "\n"
                           << c->path_text(word)
