@@ -61,6 +61,7 @@ endfunction()
 # is one line here.
 walkforge_install_library(wf_util util)
 walkforge_install_library(wf_bdd bdd)
+walkforge_install_library(wf_mealy mealy)
 walkforge_install_library(wf_model model)
 walkforge_install_library(wf_reader reader)
 walkforge_install_library(wf_ui ui)

@@ -22,6 +22,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAY_USE = {
     "wf_util": {"util"},
     "wf_bdd": {"bdd", "util"},
+    "wf_mealy": {"mealy"},
     "wf_model": {"model", "util"},
     "wf_model_translate": {"model", "ui", "util"},
     "wf_model_checks": {"model", "bdd", "util"},
@@ -29,15 +30,16 @@ MAY_USE = {
     "wf_reader": {"reader", "model", "util"},
     "wf_ui": {"ui", "util"},
     "wf_paths": {"paths", "model", "util"},
-    "wf_paths_analysis": {"paths", "model", "bdd", "util"},
+    "wf_paths_analysis": {"paths", "mealy", "model", "bdd", "util"},
     "wf_tool": {"tool", "paths", "reader", "model", "ui", "util"},
-    "wf_runner": {"runner", "paths", "model", "bdd", "util"},
+    "wf_runner": {"runner", "paths", "mealy", "model", "bdd", "util"},
 }
 # What each library target may link; the others' own links (FLTK, X11, ...) may
 # not enter these, so that the reader, its fuzzer and the benchmarks stay free of them.
 MAY_LINK = {
     "wf_util": set(),
     "wf_bdd": {"wf_util"},
+    "wf_mealy": set(),
     "wf_model": {"wf_util"},
     "wf_model_translate": {"wf_model", "wf_ui", "wf_util"},
     "wf_model_checks": {"wf_model", "wf_bdd", "wf_util"},
@@ -45,11 +47,12 @@ MAY_LINK = {
     "wf_reader": {"wf_model", "wf_util"},
     "wf_ui": {"wf_util"},
     "wf_paths": {"wf_model", "wf_util"},
-    "wf_paths_analysis": {"wf_paths", "wf_model_checks", "wf_model", "wf_bdd", "wf_util"},
+    "wf_paths_analysis": {"wf_paths", "wf_model_checks", "wf_model", "wf_bdd", "wf_util",
+                          "wf_mealy"},
     "wf_tool": {"wf_paths", "wf_model", "wf_reader", "wf_ui", "wf_util"},
     "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util"},
 }
-NO_OUTSIDE_LINKS = {"wf_util", "wf_model", "wf_reader", "wf_paths"}
+NO_OUTSIDE_LINKS = {"wf_util", "wf_mealy", "wf_model", "wf_reader", "wf_paths"}
 # The Graphviz library enters through this target only.
 GRAPHVIZ_TARGET = "wf_model_graphviz"
 GRAPHVIZ_LINK = re.compile(r"gvc|cgraph", re.IGNORECASE)
@@ -58,6 +61,7 @@ GRAPHVIZ_LINK = re.compile(r"gvc|cgraph", re.IGNORECASE)
 HEADER_MAY_USE = {
     "util": {"util"},
     "bdd": {"bdd", "util"},
+    "mealy": {"mealy"},
     "model": {"model", "util"},
     "reader": {"reader", "model", "util"},
     "ui": {"ui", "util"},

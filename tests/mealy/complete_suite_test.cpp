@@ -1,0 +1,140 @@
+// A K-complete suite must fail every machine with at most K more states that
+// is not equivalent to the specification: checked on every machine of a size
+// where that is feasible, and on sampled faulty copies elsewhere, beside the
+// plain W method as a reference.
+
+#include "mealy/complete_suite.h"
+#include "tests/support/mealy_reference.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mealy_reference;
+
+/// Calls f on every machine of n states (initial 0) over 2 inputs and 2 outputs.
+template <class F> void every_machine(int n, F f) {
+    const int cells = 2 * n;
+    std::vector<int> digit(static_cast<std::size_t>(cells), 0); // next * 2 + output
+    machine m(n, 2);
+    for (;;) {
+        for (int c = 0; c < cells; ++c)
+            m.set(c / 2, c % 2, digit[static_cast<std::size_t>(c)] / 2,
+                  digit[static_cast<std::size_t>(c)] % 2);
+        f(m);
+        int c = 0;
+        while (c < cells && ++digit[static_cast<std::size_t>(c)] == 2 * n)
+            digit[static_cast<std::size_t>(c++)] = 0;
+        if (c == cells)
+            return;
+    }
+}
+
+TEST(CompleteSuite, IdentifiersAreHarmonised) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 100; ++round) {
+        const machine m = random_minimal_machine(rng, 2 + static_cast<int>(rng() % 12), 2, 2);
+        const auto ids = mealy::state_identifiers(m);
+        for (int s = 0; s < m.states(); ++s)
+            for (int t = s + 1; t < m.states(); ++t) {
+                bool separated = false;
+                for (const word& a : ids[s])
+                    for (const word& b : ids[t]) {
+                        std::size_t common = 0;
+                        while (common < a.size() && common < b.size() && a[common] == b[common])
+                            ++common;
+                        const word prefix(a.begin(), a.begin() + static_cast<long>(common));
+                        separated = separated || m.run(s, prefix) != m.run(t, prefix);
+                    }
+                ASSERT_TRUE(separated) << "round " << round << " states " << s << " " << t;
+            }
+    }
+}
+
+TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
+    std::mt19937 rng(5);
+    const machine m = random_minimal_machine(rng, 8, 3, 2);
+    const std::vector<word> tests = complete_tests(m, 1);
+    for (const word& a : tests)
+        for (const word& b : tests) {
+            if (&a != &b)
+                ASSERT_FALSE(a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin()));
+        }
+    const mealy::suite_figures counted = mealy::complete_suite(m, 1, nullptr);
+    EXPECT_EQ(counted.tests, static_cast<long long>(tests.size()));
+    EXPECT_EQ(counted.length(), length(tests));
+    EXPECT_EQ(mealy::without_prefixes({{0, 1}, {0}, {0, 1}, {1}, {}}), (std::vector<word>{{0, 1}, {1}}));
+}
+
+// Every machine with n + K states: the suite fails exactly those not
+// equivalent to the specification, as the W method's suite does.
+TEST(CompleteSuite, FailsEveryInequivalentMachineOfTheSizeBound) {
+    struct bound {
+        int states, extra;
+    };
+    std::mt19937 rng(17);
+    for (const bound b : {bound{1, 0}, bound{1, 1}, bound{2, 0}, bound{2, 1}, bound{3, 0}}) {
+        for (int spec_round = 0; spec_round < 2; ++spec_round) {
+            const machine spec = random_minimal_machine(rng, b.states, 2, 2);
+            const std::vector<word> suite = complete_tests(spec, b.extra);
+            const std::vector<word> reference = w_method(spec, b.extra);
+            long long inequivalent = 0;
+            every_machine(b.states + b.extra, [&](const machine& impl) {
+                const bool same = equivalent(impl, 0, spec, 0);
+                inequivalent += !same;
+                ASSERT_EQ(passes(impl, spec, suite), same)
+                    << b.states << " states, K " << b.extra;
+                ASSERT_EQ(passes(impl, spec, reference), same);
+            });
+            EXPECT_GT(inequivalent, 0);
+        }
+    }
+}
+
+/// A faulty copy of spec with up to `extra` more states: extra states copy
+/// states of spec and are entered by redirected transitions, then one or two
+/// output or transfer faults anywhere.
+machine faulty_copy(std::mt19937& rng, const machine& spec, int extra) {
+    auto pick = [&rng](int k) { return static_cast<int>(rng() % static_cast<unsigned>(k)); };
+    machine m = spec;
+    const int added = pick(extra + 1);
+    for (int k = 0; k < added; ++k) {
+        const int copy_of = pick(spec.states());
+        const int s = m.add_state();
+        for (int i = 0; i < m.inputs(); ++i)
+            m.set(s, i, m.next(copy_of, i), m.output(copy_of, i));
+        const int from = pick(m.states()), input = pick(m.inputs());
+        m.set(from, input, s, m.output(from, input));
+    }
+    for (int faults = 1 + pick(2); faults > 0; --faults) {
+        const int s = pick(m.states()), i = pick(m.inputs());
+        if (pick(2) == 0)
+            m.set(s, i, m.next(s, i), pick(3));
+        else
+            m.set(s, i, pick(m.states()), m.output(s, i));
+    }
+    return m;
+}
+
+TEST(CompleteSuite, FailsSampledFaultyMachinesWithExtraStates) {
+    std::mt19937 rng(23);
+    for (int n = 3; n <= 6; ++n)
+        for (int extra = 0; extra <= 2; ++extra)
+            for (int spec_round = 0; spec_round < 3; ++spec_round) {
+                const machine spec = random_minimal_machine(rng, n, 2, 2);
+                const std::vector<word> suite = complete_tests(spec, extra);
+                const std::vector<word> reference = w_method(spec, extra);
+                long long inequivalent = 0;
+                for (int k = 0; k < 3000; ++k) {
+                    const machine impl = faulty_copy(rng, spec, extra);
+                    const bool same = equivalent(impl, 0, spec, 0);
+                    inequivalent += !same;
+                    ASSERT_EQ(passes(impl, spec, suite), same)
+                        << n << " states, K " << extra << ", sample " << k;
+                    ASSERT_EQ(passes(impl, spec, reference), same);
+                }
+                EXPECT_GT(inequivalent, 1000);
+            }
+}
+
+} // namespace
