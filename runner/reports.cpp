@@ -33,7 +33,8 @@ std::string seconds(double s) {
     return text;
 }
 
-// Indents every line of text by the prefix.
+// Indents every line of text by the prefix; the lines are someone else's
+// output, shown safe for a terminal.
 std::string indented(const std::string& text, const std::string& prefix) {
     std::string out;
     std::size_t start = 0;
@@ -41,7 +42,7 @@ std::string indented(const std::string& text, const std::string& prefix) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        out += prefix + text.substr(start, end - start) + "\n";
+        out += prefix + terminal_text(text.substr(start, end - start)) + "\n";
         start = end + 1;
     }
     return out;
@@ -58,7 +59,7 @@ ordered_json state_json(const state_ref& s) {
 std::string inputs_text(const input_values& inputs) {
     std::string text;
     for (const auto& [name, value] : inputs)
-        text += (text.empty() ? "" : " ") + valid_utf8(name) + "=" + (value ? "1" : "0");
+        text += (text.empty() ? "" : " ") + terminal_text(name) + "=" + (value ? "1" : "0");
     return text;
 }
 

@@ -19,6 +19,9 @@ struct run_options {
     std::vector<std::string> adapter; ///< program and arguments
     /// Longest wait for any answer (and for the adapter to take a message).
     std::chrono::milliseconds step_timeout{10000};
+    /// Longest wait for a newly started adapter's answer to its first reset:
+    /// an interpreter's start may take far longer than a step.
+    std::chrono::milliseconds start_timeout{60000};
     bool ordered = false;   ///< actions compared as lists instead of sets
     bool fail_fast = false; ///< no test starts after a failure or an error
     int jobs = 1;           ///< adapters run at once

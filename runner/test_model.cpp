@@ -3,6 +3,9 @@
 
 #include "runner/test_model.h"
 
+#include "runner/detail/json_line.h"
+#include "runner/protocol.h"
+
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
 #include "paths/count.h"
@@ -327,6 +330,7 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
     std::string line;
     int line_number = 0;
     const vorn_tpen_transition* table = self_->model.ma_table_transitions();
+    std::int64_t read = 0;
     auto fail = [&](const std::string& why) {
         reason = "line " + std::to_string(line_number) + ": " + why;
         return false;
@@ -338,6 +342,9 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
             return fail("not a path of vorn paths --json (a number from 1 and a list of steps)");
         planned_test test;
         test.number = path["number"].get<std::int64_t>();
+        // The path must be a route of the model: each transition leaves the
+        // state the one before entered, the first the initial state.
+        int state = self_->analysed.initial_state;
         for (const ordered_json& step : path["steps"]) {
             if (!step.is_object() || !step.contains("transition") ||
                 !step["transition"].is_number_integer())
@@ -346,6 +353,14 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
             if (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0)
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
+            if (table[t].mon_ident_etat_amont() != state)
+                return fail("path " + std::to_string(test.number) + ", step " +
+                            std::to_string(test.steps.size() + 1) + ": transition " +
+                            std::to_string(t) + " leaves state " +
+                            json_string(self_->state_name(table[t].mon_ident_etat_amont())) +
+                            ", not " + json_string(self_->state_name(state)) +
+                            " where the steps before lead");
+            state = table[t].mon_ident_etat_aval();
             planned_step planned;
             planned.transition = static_cast<int>(t);
             const auto inputs = step.find("inputs");
@@ -369,6 +384,7 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
         }
         if (test.steps.empty())
             return fail("a path without steps");
+        ++read;
         if (part.takes(test.number))
             out.push_back(std::move(test));
         return true;
@@ -377,9 +393,10 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        const ordered_json value = ordered_json::parse(line, nullptr, false);
-        if (value.is_discarded())
-            return fail("not JSON");
+        ordered_json value;
+        std::string why;
+        if (!detail::read_json_line(line, value, why))
+            return fail(why);
         if (value.is_object() && value.contains("paths") && value["paths"].is_array()) {
             for (const ordered_json& path : value["paths"])
                 if (!read_path(path))
@@ -387,6 +404,10 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
         } else if (!read_path(value)) {
             return false;
         }
+    }
+    if (read == 0) {
+        reason = "holds no path to replay";
+        return false;
     }
     return true;
 }

@@ -52,13 +52,15 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
             return;
         }
     std::string reason;
+    auto reset_timeout = options_.step_timeout;
     if (!adapter_.running()) {
         broken_ = false;
         if (!adapter_.start(reason))
             return error(result, reason);
+        reset_timeout = options_.start_timeout;
     }
     std::string answer;
-    if (!talk(reset_message(), answer, reason))
+    if (!talk(reset_message(), reset_timeout, answer, reason))
         return error(result, "at the reset: " + reason);
     if (!read_ready(answer, reason))
         return error(result, "at the reset: " + reason);
@@ -73,7 +75,8 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
     for (std::size_t k = 0; k < steps; ++k) {
         if (undelivered == steps && sent < steps && sent - k <= window / 2 &&
             !write_ahead(test, k, sent, undelivered))
-            return error(result, "at step " + std::to_string(k + 1) + ": " + unread_reason());
+            return error(result, "at step " + std::to_string(k + 1) + ": " +
+                                     unread_reason(options_.step_timeout));
         step_result step;
         step.step = static_cast<int>(k + 1);
         step.inputs = *test.steps[k].inputs;
@@ -141,25 +144,25 @@ void session::skip_answers(std::size_t count, bool input_closed) {
     }
 }
 
-bool session::talk(const std::string& message, std::string& answer, std::string& reason) {
+bool session::talk(const std::string& message, std::chrono::milliseconds timeout,
+                   std::string& answer, std::string& reason) {
     line_ = message;
     line_ += '\n';
-    switch (adapter_.send(line_, clock::now() + options_.step_timeout)) {
+    switch (adapter_.send(line_, clock::now() + timeout)) {
     case adapter_process::outcome::line:
         break;
     case adapter_process::outcome::timeout:
-        reason = unread_reason();
+        reason = unread_reason(timeout);
         return false;
     default:
         reason = stopped_reason();
         return false;
     }
-    return receive(answer, reason);
+    return receive(answer, timeout, reason);
 }
 
-std::string session::unread_reason() const {
-    return "the adapter did not read its input within " + seconds_text(options_.step_timeout) +
-           " s";
+std::string session::unread_reason(std::chrono::milliseconds timeout) const {
+    return "the adapter did not read its input within " + seconds_text(timeout) + " s";
 }
 
 std::string session::stopped_reason() {
@@ -168,11 +171,16 @@ std::string session::stopped_reason() {
 }
 
 bool session::receive(std::string& answer, std::string& reason) {
-    switch (adapter_.receive(answer, clock::now() + options_.step_timeout)) {
+    return receive(answer, options_.step_timeout, reason);
+}
+
+bool session::receive(std::string& answer, std::chrono::milliseconds timeout,
+                      std::string& reason) {
+    switch (adapter_.receive(answer, clock::now() + timeout)) {
     case adapter_process::outcome::line:
         return true;
     case adapter_process::outcome::timeout:
-        reason = "the adapter did not answer within " + seconds_text(options_.step_timeout) + " s";
+        reason = "the adapter did not answer within " + seconds_text(timeout) + " s";
         return false;
     case adapter_process::outcome::too_long:
         reason = "the adapter wrote a line over 1 MB";

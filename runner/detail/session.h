@@ -29,13 +29,15 @@ class session {
   private:
     void run_steps(const planned_test& test, const std::vector<expected_step>& expected,
                    test_result& result);
-    /// Sends one line and reads its answer.
-    bool talk(const std::string& message, std::string& answer, std::string& reason);
+    /// Sends one line and reads its answer, each within `timeout`.
+    bool talk(const std::string& message, std::chrono::milliseconds timeout, std::string& answer,
+              std::string& reason);
     /// Why a message could not be written: its input stayed full, or it ended.
-    std::string unread_reason() const;
+    std::string unread_reason(std::chrono::milliseconds timeout) const;
     std::string stopped_reason();
-    /// Reads the next answer.
+    /// Reads the next answer within `timeout` (the step timeout by default).
     bool receive(std::string& answer, std::string& reason);
+    bool receive(std::string& answer, std::chrono::milliseconds timeout, std::string& reason);
     /// Writes the steps from `sent` on, up to a window ahead of step `k`;
     /// false when the adapter took no input before the deadline. A write that
     /// fails sets `undelivered` to the first step not written whole.
