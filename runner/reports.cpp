@@ -69,7 +69,7 @@ std::string failure_text(const test_result& test) {
     std::string text = test.reason + "\n";
     if (test.outcome == verdict::failed && !test.steps.empty()) {
         const step_result& s = test.steps.back();
-        text += "  inputs:" + (s.inputs.empty() ? "" : " " + inputs_text(s.inputs)) +
+        text += "  inputs:" + (s.inputs->empty() ? "" : " " + inputs_text(*s.inputs)) +
                 "\n  expected: ";
         if (s.expected.transition >= 0)
             text += "transition " + std::to_string(s.expected.transition) + " " +
@@ -215,10 +215,12 @@ void write_json_lines(std::ostream& out, const run_report& report) {
         if (!test.reason.empty())
             line["reason"] = test.reason;
         line["planned_steps"] = test.planned_steps;
+        if (test.steps_dropped > 0)
+            line["steps_dropped"] = test.steps_dropped;
         ordered_json steps = ordered_json::array();
         for (const step_result& s : test.steps) {
             ordered_json inputs = ordered_json::object();
-            for (const auto& [name, value] : s.inputs)
+            for (const auto& [name, value] : *s.inputs)
                 inputs[name] = value;
             ordered_json observed = {{"actions", s.observed_actions}};
             if (s.observed_state)

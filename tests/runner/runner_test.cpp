@@ -149,7 +149,7 @@ TEST_F(runner_model, the_transition_suite_expects_what_its_paths_take) {
 TEST_F(runner_model, shorter_routes_end_with_the_failing_step_shortest_first) {
     // idle -coin-> paid -coin-> paid -coin-> paid -cancel-> idle: the cancel
     // step is reached in two steps.
-    const auto all = model_->paths(4, false, {});
+    const auto all = runner::all_tests(*model_->paths(4, false, {}));
     const runner::planned_test* route = nullptr;
     for (const auto& p : all) {
         std::vector<int> ts;
@@ -171,8 +171,8 @@ TEST_F(runner_model, shorter_routes_end_with_the_failing_step_shortest_first) {
 }
 
 TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
-    const auto a = model_->walk(30, 99, {});
-    const auto b = model_->walk(30, 99, {});
+    const auto a = runner::all_tests(*model_->walk(30, 99, {}));
+    const auto b = runner::all_tests(*model_->walk(30, 99, {}));
     ASSERT_EQ(a.size(), b.size());
     std::size_t steps = 0;
     std::set<int> seen;
@@ -187,6 +187,41 @@ TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
     }
     EXPECT_EQ(steps, 30u);
     EXPECT_EQ(seen.size(), 10u); // every transition well before the end
+}
+
+TEST_F(runner_model, a_walk_is_planned_as_its_steps_are_taken) {
+    // The vending machine has no dead end: the whole walk is one test, whose
+    // steps come one at a time, the same again from a restart.
+    const auto walk = model_->walk(200000, 5, {});
+    EXPECT_EQ(walk->count(), 1);
+    runner::planned_test test;
+    ASSERT_TRUE(walk->next(test));
+    EXPECT_TRUE(test.steps.empty());
+    ASSERT_TRUE(test.more);
+    const auto again = test.more->restart();
+    runner::planned_step one, two;
+    for (int k = 0; k < 1000; ++k) {
+        ASSERT_TRUE(test.more->next(one));
+        ASSERT_TRUE(again->next(two));
+        ASSERT_EQ(one.transition, two.transition);
+        ASSERT_TRUE(one.inputs);
+        EXPECT_EQ(one.inputs, two.inputs); // shared, not copied
+    }
+    EXPECT_FALSE(walk->next(test));
+}
+
+TEST_F(runner_model, paths_come_one_at_a_time_as_walkforge_numbers_them) {
+    const auto all = model_->paths(3, false, {});
+    const auto mine = model_->paths(3, false, {1, 3});
+    EXPECT_EQ(mine->count(), (all->count() + 2) / 3); // numbers 1, 4, 7...
+    runner::planned_test test;
+    std::int64_t seen = 0;
+    while (mine->next(test)) {
+        EXPECT_EQ(test.number % 3, 1);
+        EXPECT_FALSE(test.more);
+        ++seen;
+    }
+    EXPECT_EQ(seen, mine->count());
 }
 
 TEST_F(runner_model, replay_refuses_what_is_no_path) {

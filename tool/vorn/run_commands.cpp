@@ -205,7 +205,7 @@ int run(const run_arguments& a) {
     }
 
     runner::run_report report;
-    std::vector<runner::planned_test> tests;
+    std::unique_ptr<runner::test_source> tests;
     if (!a.paths.empty()) {
         std::string count;
         if (!model->count_paths(static_cast<int>(diameter), a.noloop, part, count, reason)) {
@@ -232,23 +232,25 @@ int run(const run_arguments& a) {
         std::string text;
         if (!read_text(a.replay, text))
             return failure;
-        if (!model->replay(text, part, tests, reason)) {
+        std::vector<runner::planned_test> replayed;
+        if (!model->replay(text, part, replayed, reason)) {
             std::cerr << "vorn run: " << a.replay << ": " << reason << "\n";
             return failure;
         }
+        tests = runner::listed_tests(std::move(replayed));
         report.selection = "replay of " + a.replay;
     } else {
         const bool states = a.suite == "states";
-        tests = model->suite(
-            states ? runner::suite_cover::states : runner::suite_cover::transitions, part);
+        tests = runner::listed_tests(model->suite(
+            states ? runner::suite_cover::states : runner::suite_cover::transitions, part));
         report.selection = states ? "state suite" : "transition suite";
     }
     report.model = a.model;
     if (part.count > 1)
         report.selection += ", shard " + a.shard;
-    std::cout << "vorn run: " << a.model << ": " << tests.size()
-              << (tests.size() == 1 ? " test (" : " tests (") << report.selection << ")"
-              << std::endl;
+    const std::int64_t planned = tests->count();
+    std::cout << "vorn run: " << a.model << ": " << planned
+              << (planned == 1 ? " test (" : " tests (") << report.selection << ")" << std::endl;
 
     options.adapter = a.adapter;
     options.ordered = a.ordered;
@@ -260,8 +262,8 @@ int run(const run_arguments& a) {
         options.progress = [](std::int64_t done, std::int64_t total) {
             std::cerr << "\rvorn run: " << done << " of " << total << " tests" << std::flush;
         };
-    runner::run_report ran = runner::run_tests(*model, tests, options);
-    if (terminal && !tests.empty())
+    runner::run_report ran = runner::run_tests(*model, *tests, options);
+    if (terminal && planned > 0)
         std::cerr << "\n";
     ran.model = report.model;
     ran.selection = report.selection;

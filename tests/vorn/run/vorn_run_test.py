@@ -167,6 +167,17 @@ class SystemTest(RunTest):
         self.assertEqual(strip(self.results(one)), strip(self.results(two)))
         self.assertEqual(sum(len(r["steps"]) for r in self.results(one)), 40)
 
+    def test_a_long_walk_keeps_its_last_steps_and_all_its_coverage(self):
+        results = self.path("r.jsonl")
+        done = self.vorn(VENDING, "--walk", "5000", "--seed", "3", "--json", results,
+                         adapter=[CPP_ADAPTER])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(self.summary(done.stdout)["transitions covered"], "10 of 10 (100.00%)")
+        [r] = self.results(results)
+        self.assertEqual(r["planned_steps"], 5000)
+        self.assertEqual(r["steps_dropped"], 3000)
+        self.assertEqual([s["step"] for s in r["steps"]], list(range(3001, 5001)))
+
     def test_paths_over_max_tests_are_refused(self):
         done = self.vorn(VENDING, "--paths", "12", "--max-tests", "5", adapter=[CPP_ADAPTER])
         self.assertEqual(done.returncode, 2)
