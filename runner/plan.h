@@ -27,6 +27,8 @@ class step_source {
     virtual bool next(planned_step& step) = 0;
     /// A source of the same steps, from the first.
     virtual std::shared_ptr<step_source> restart() const = 0;
+    /// How many steps it gives in all.
+    virtual std::size_t size() const = 0;
 };
 
 /// One test: a reset, then its steps from the initial state.

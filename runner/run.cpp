@@ -49,11 +49,7 @@ class listed_feed final : public detail::step_feed {
         expected = expected_[next_++];
         return true;
     }
-    std::size_t drain() override {
-        const std::size_t left = test_.steps.size() - next_;
-        next_ = test_.steps.size();
-        return left;
-    }
+    std::size_t size() const override { return test_.steps.size(); }
 
   private:
     const planned_test& test_;
@@ -76,14 +72,7 @@ class streamed_feed final : public detail::step_feed {
         state_ = expected.target.index;
         return true;
     }
-    std::size_t drain() override {
-        std::lock_guard<std::mutex> hold(lock_);
-        std::size_t left = 0;
-        planned_step step;
-        while (steps_.next(step))
-            ++left;
-        return left;
-    }
+    std::size_t size() const override { return steps_.size(); }
 
   private:
     test_model& model_;

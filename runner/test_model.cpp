@@ -367,8 +367,8 @@ struct walk_state {
 // One test of a walk, from a copy of the walk where the test starts.
 class walk_steps final : public step_source {
   public:
-    walk_steps(test_model::impl& model, const walk_state& start)
-        : model_(model), start_(start), at_(start) {}
+    walk_steps(test_model::impl& model, const walk_state& start, std::size_t size)
+        : model_(model), start_(start), at_(start), size_(size) {}
     bool next(planned_step& step) override {
         const int t = at_.next(model_);
         if (t < 0)
@@ -377,12 +377,14 @@ class walk_steps final : public step_source {
         return true;
     }
     std::shared_ptr<step_source> restart() const override {
-        return std::make_shared<walk_steps>(model_, start_);
+        return std::make_shared<walk_steps>(model_, start_, size_);
     }
+    std::size_t size() const override { return size_; }
 
   private:
     test_model::impl& model_;
     walk_state start_, at_;
+    std::size_t size_;
 };
 
 class walk_source final : public test_source {
@@ -393,14 +395,15 @@ class walk_source final : public test_source {
         at_.covered.assign(static_cast<std::size_t>(model.model.nbr_transitions()), 0);
         at_.state = model.analysed.initial_state;
         at_.steps = steps;
+        first_ = at_;
     }
 
     std::int64_t count() override {
         if (count_ < 0) {
             // The walk is gone through once without its steps: test
             // boundaries are where it meets a state without usable exit.
-            walk_state all = at_;
-            std::int64_t number = number_;
+            walk_state all = first_;
+            std::int64_t number = 0;
             count_ = 0;
             while (!all.over(model_)) {
                 all.skip_test(model_);
@@ -417,7 +420,8 @@ class walk_source final : public test_source {
             if (part_.takes(++number_)) {
                 test = planned_test{};
                 test.number = number_;
-                test.more = std::make_shared<walk_steps>(model_, start);
+                test.more = std::make_shared<walk_steps>(
+                    model_, start, static_cast<std::size_t>(at_.done - start.done));
                 return true;
             }
         }
@@ -427,7 +431,7 @@ class walk_source final : public test_source {
   private:
     test_model::impl& model_;
     shard part_;
-    walk_state at_;
+    walk_state first_, at_;
     std::int64_t number_ = 0;
     std::int64_t count_ = -1;
 };

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         const auto& failed = shrunk.tests.front();
         std::printf("  N = %5d: run %.3f s (%zu steps), with shrinking %.3f s: %.3f s to shrink to "
                     "%zu steps\n",
-                    n, plain.seconds, failed.steps.size(), shrunk.seconds,
+                    n, plain.seconds, failed.steps_run(), shrunk.seconds,
                     shrunk.seconds - plain.seconds,
                     failed.shortest ? failed.shortest->transitions.size() : 0);
     }

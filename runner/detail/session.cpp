@@ -30,10 +30,9 @@ test_result session::run(std::int64_t number, step_feed& feed) {
     const auto start = clock::now();
     test_result result;
     result.number = number;
-    taken_ = 0;
+    result.planned_steps = feed.size();
     run_steps(feed, result);
     pending_.clear();
-    result.planned_steps = taken_ + feed.drain();
     result.seconds = seconds_since(start);
     return result;
 }
@@ -133,7 +132,6 @@ bool session::write_ahead(step_feed& feed, std::size_t k, std::size_t& sent, boo
             exhausted = true;
             break;
         }
-        ++taken_;
         append_step_line(batch_, static_cast<int>(sent + 1), *p.step.inputs);
         ends_.push_back(batch_.size());
     }

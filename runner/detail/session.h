@@ -25,8 +25,8 @@ class step_feed {
     virtual ~step_feed() = default;
     /// The next step (it has inputs) and its expectation; false after the last.
     virtual bool next(planned_step& step, expected_step& expected) = 0;
-    /// Goes through the steps left, without their expectations: how many.
-    virtual std::size_t drain() = 0;
+    /// How many steps it gives in all.
+    virtual std::size_t size() const = 0;
 };
 
 class session {
@@ -73,7 +73,6 @@ class session {
         expected_step expected;
     };
     std::deque<pending_step> pending_; // written, not yet answered
-    std::size_t taken_ = 0;            // steps of the test taken from its feed
 };
 
 } // namespace detail

@@ -198,6 +198,7 @@ TEST_F(runner_model, a_walk_is_planned_as_its_steps_are_taken) {
     ASSERT_TRUE(walk->next(test));
     EXPECT_TRUE(test.steps.empty());
     ASSERT_TRUE(test.more);
+    EXPECT_EQ(test.more->size(), 200000u);
     const auto again = test.more->restart();
     runner::planned_step one, two;
     for (int k = 0; k < 1000; ++k) {
