@@ -153,9 +153,7 @@ int run(const run_arguments& a) {
         diameter = *read;
     }
     unsigned long long walk = 0;
-    if (!a.walk.empty() && !read_digits(a.walk, 1000000000, walk))
-        return usage("--walk wants whole digits, from 1 to 1000000000: " + a.walk);
-    if (!a.walk.empty() && walk == 0)
+    if (!a.walk.empty() && (!read_digits(a.walk, 1000000000, walk) || walk == 0))
         return usage("--walk wants whole digits, from 1 to 1000000000: " + a.walk);
     std::uint64_t seed = 0;
     if (!a.seed.empty()) {
