@@ -327,10 +327,14 @@ void add_run_commands(CLI::App& app) {
         ->needs(paths);
     auto* walk = command
                      ->add_option("--walk", a->walk,
-                                  "tests: a walk of STEPS steps that prefers what it has not "
-                                  "gone through yet")
+                                  "tests: a walk of STEPS steps (1 to 1000000000) that prefers "
+                                  "what it has not gone through yet")
                      ->option_text("STEPS");
-    command->add_option("--seed", a->seed, "with --walk: the seed (default: a random one, printed)")
+    command
+        ->add_option("--seed", a->seed,
+                     "with --walk: the seed, 0 to 9999999999999999999 (default: a random one, "
+                     "printed)")
+        ->option_text("S")
         ->needs(walk);
     auto* replay = command
                        ->add_option("--replay", a->replay,
