@@ -35,8 +35,7 @@ class path_cursor {
     /// Moves to the next path; false when there is none. `on_step(k, t)` is
     /// called whenever transition t becomes the k-th (from 0) of the current
     /// path, the ones after it dropped.
-    template <class OnStep>
-    bool next(OnStep&& on_step) {
+    template <class OnStep> bool next(OnStep&& on_step) {
         if (done_)
             return false;
         // Level k runs through the successors of the state the first k transitions reach.

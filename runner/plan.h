@@ -33,7 +33,7 @@ class step_source {
 
 /// One test: a reset, then its steps from the initial state.
 struct planned_test {
-    std::int64_t number = 0; ///< from 1, as the tests were selected
+    std::int64_t number = 0;         ///< from 1, as the tests were selected
     std::vector<planned_step> steps; ///< every step, unless `more` gives them
     /// Gives the steps as they are run, in place of `steps`; each of its steps
     /// has inputs.

@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"with_state", R"({"type":"outputs","actions":[],"state":"idle"})", ""},
         answer_case{"null_state", R"({"type":"outputs","actions":[],"state":null})", ""},
         answer_case{"extra_member", R"({"type":"outputs","actions":[],"note":1})", ""},
-        answer_case{"huge_numbers_unread",
-                    R"({"type":"outputs","actions":[],"n":[1e999999,-2E+400,1e-999999],"s":"1e999"})",
-                    ""},
+        answer_case{
+            "huge_numbers_unread",
+            R"({"type":"outputs","actions":[],"n":[1e999999,-2E+400,1e-999999],"s":"1e999"})", ""},
         answer_case{"huge_number_in_a_bad_line", R"({"type":"outputs","actions":[1e999]})",
                     "not all strings"},
         answer_case{"not_json_with_a_huge_number", R"({"type":1e999,})", "not JSON"},
@@ -75,8 +75,8 @@ TEST(runner_protocol, nesting_is_bounded) {
     EXPECT_NE(reason.find("nested deeper than 256"), std::string::npos) << reason;
     EXPECT_FALSE(runner::read_ready(nested(100000), reason));
     // Brackets in strings are no nesting.
-    EXPECT_TRUE(runner::read_ready(R"({"type":"ready","x":")" + std::string(1000, '[') + "\\\"\"}",
-                                   reason))
+    EXPECT_TRUE(
+        runner::read_ready(R"({"type":"ready","x":")" + std::string(1000, '[') + "\\\"\"}", reason))
         << reason;
 }
 

@@ -65,7 +65,8 @@ struct run_arguments {
 
 // Whole decimal digits, at most `most`; the value in `out`.
 bool read_digits(const std::string& text, unsigned long long most, unsigned long long& out) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     errno = 0;
     out = std::strtoull(text.c_str(), nullptr, 10);
@@ -366,19 +367,22 @@ void add_run_commands(CLI::App& app) {
            command->add_option("--json", a->json, "write one JSON object per test to FILE")
                ->option_text("FILE"));
     output("--reproductions", a->reproductions,
-           command->add_option("--reproductions", a->reproductions,
-                               "write the reproduction of each failure to FILE, for --replay")
+           command
+               ->add_option("--reproductions", a->reproductions,
+                            "write the reproduction of each failure to FILE, for --replay")
                ->option_text("FILE"));
-    output("--picture", a->picture, command
-        ->add_option("--picture", a->picture,
-                     "draw the model laid out by Graphviz, each transition by its verdict: "
-                     "passed, failed (with the first failing test) or not exercised "
-                     "(.png, .svg or .pdf)")
-        ->check(CLI::Validator(picture_name_problem, "PICTURE")));
+    output("--picture", a->picture,
+           command
+               ->add_option("--picture", a->picture,
+                            "draw the model laid out by Graphviz, each transition by its verdict: "
+                            "passed, failed (with the first failing test) or not exercised "
+                            "(.png, .svg or .pdf)")
+               ->check(CLI::Validator(picture_name_problem, "PICTURE")));
     output("--html", a->html,
-           command->add_option("--html", a->html,
-                               "write one self-contained HTML report to FILE: the picture, the "
-                               "summary, one row per test, a failure's steps and replay command")
+           command
+               ->add_option("--html", a->html,
+                            "write one self-contained HTML report to FILE: the picture, the "
+                            "summary, one row per test, a failure's steps and replay command")
                ->option_text("FILE"));
     command->add_option("--jobs", a->jobs, "adapters run at once (default 1)")
         ->check(CLI::Range(1, 256));
