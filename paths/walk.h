@@ -17,18 +17,95 @@ struct walk_limits {
     bool noloop = false; ///< a path whose last transition is a self-loop is not extended
 };
 
+/// The same walk, one path at a time, for a caller that pulls the paths instead
+/// of being handed them. One current path is held, never a stack of copies.
+class path_cursor {
+  public:
+    path_cursor(const path_graph& graph, int initial_state, const walk_limits& limits)
+        : graph_(graph), limits_(limits) {
+        done_ = initial_state < 0 || initial_state >= graph.nbr_etats() ||
+                graph.is_dead_end(initial_state);
+        if (!done_) {
+            pos_.push_back(graph.first[initial_state]);
+            end_.push_back(graph.first[initial_state + 1]);
+            path_.push_back(-1);
+        }
+    }
+
+    /// Moves to the next path; false when there is none. `on_step(k, t)` is
+    /// called whenever transition t becomes the k-th (from 0) of the current
+    /// path, the ones after it dropped.
+    template <class OnStep> bool next(OnStep&& on_step) {
+        if (done_)
+            return false;
+        // Level k runs through the successors of the state the first k transitions reach.
+        for (;;) {
+            if (pos_[k_] == end_[k_]) {
+                if (k_ == 0) {
+                    done_ = true;
+                    return false;
+                }
+                --k_;
+                continue;
+            }
+            const int t = graph_.order[pos_[k_]++];
+            path_[k_] = t;
+            on_step(k_, t);
+            if (k_ + 1 >= static_cast<std::size_t>(limits_.diameter)) {
+                ++counter_;
+                complete_ = true;
+                return true;
+            }
+            const int d = graph_.target[t];
+            if (d < 0)
+                continue;
+            if (graph_.is_dead_end(d)) {
+                ++counter_;
+                complete_ = false;
+                return true;
+            }
+            if (limits_.noloop && graph_.source[t] == d)
+                continue;
+            ++k_;
+            if (k_ == pos_.size()) {
+                pos_.push_back(0);
+                end_.push_back(0);
+                path_.push_back(-1);
+            }
+            pos_[k_] = graph_.first[d];
+            end_[k_] = graph_.first[d + 1];
+        }
+    }
+    bool next() {
+        return next([](std::size_t, int) {});
+    }
+
+    /// The current path's number, from 1 (0 before the first).
+    std::int64_t number() const { return counter_; }
+    /// Whether the current path has the diameter's length (else it ends in a dead end).
+    bool complete() const { return complete_; }
+    /// The current path's transitions, valid until the next move.
+    std::span<const int> path() const { return {path_.data(), k_ + 1}; }
+
+  private:
+    const path_graph& graph_;
+    walk_limits limits_;
+    std::vector<int> pos_, end_, path_;
+    std::size_t k_ = 0;
+    std::int64_t counter_ = 0;
+    bool complete_ = false;
+    bool done_ = false;
+};
+
 /// Walks every path walkforge writes for these limits and returns how many were
 /// visited. The visitor is either callable as `visit(number, complete, transitions)`
 /// or has a member `path` taking the same arguments; either returns false to stop
 /// the walk. A visitor may also have `step(k, t)`, called whenever transition t
 /// becomes the k-th (from 0) of the current path, the ones after it dropped, so it
 /// can keep its own per-prefix state. `transitions` is valid during the call only.
-/// One current path is held, never a stack of copies.
 template <class Visitor>
 std::int64_t walk_paths(const path_graph& graph, int initial_state, const walk_limits& limits,
                         Visitor&& visit) {
-    if (initial_state < 0 || initial_state >= graph.nbr_etats() || graph.is_dead_end(initial_state))
-        return 0;
     const auto visit_path = [&](std::int64_t number, bool complete, std::span<const int> path) {
         if constexpr (std::is_invocable_r_v<bool, Visitor&, std::int64_t, bool,
                                             std::span<const int>>)
@@ -36,50 +113,12 @@ std::int64_t walk_paths(const path_graph& graph, int initial_state, const walk_l
         else
             return static_cast<bool>(visit.path(number, complete, path));
     };
-
-    // Level k runs through the successors of the state the first k transitions reach.
-    std::vector<int> pos{graph.first[initial_state]};
-    std::vector<int> end{graph.first[initial_state + 1]};
-    std::vector<int> path{-1};
-    std::int64_t counter = 0;
-    std::size_t k = 0;
-    for (;;) {
-        if (pos[k] == end[k]) {
-            if (k == 0)
-                break;
-            --k;
-            continue;
-        }
-        const int t = graph.order[pos[k]++];
-        path[k] = t;
+    path_cursor cursor(graph, initial_state, limits);
+    while (cursor.next([&](std::size_t k, int t) {
         if constexpr (requires { visit.step(k, t); })
             visit.step(k, t);
-        const std::size_t length = k + 1;
-        const std::span<const int> current(path.data(), length);
-
-        if (length >= static_cast<std::size_t>(limits.diameter)) {
-            if (!visit_path(++counter, true, current))
-                break;
-            continue;
-        }
-        const int d = graph.target[t];
-        if (d < 0)
-            continue;
-        if (graph.is_dead_end(d)) {
-            if (!visit_path(++counter, false, current))
-                break;
-            continue;
-        }
-        if (limits.noloop && graph.source[t] == d)
-            continue;
-        ++k;
-        if (k == pos.size()) {
-            pos.push_back(0);
-            end.push_back(0);
-            path.push_back(-1);
-        }
-        pos[k] = graph.first[d];
-        end[k] = graph.first[d + 1];
-    }
-    return counter;
+    }))
+        if (!visit_path(cursor.number(), cursor.complete(), cursor.path()))
+            break;
+    return cursor.number();
 }

@@ -1,12 +1,12 @@
 #include "runner/protocol.h"
 
-#include <nlohmann/json.hpp>
+#include "runner/detail/json_line.h"
 
 namespace runner {
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
 std::size_t utf8_sequence(std::string_view text, std::size_t i) {
@@ -44,7 +44,7 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i) {
 // The start of a line for a message, cut at a character boundary.
 std::string excerpt(const std::string& line) {
     constexpr std::size_t most = 200;
-    std::string text = valid_utf8(line.size() > most ? line.substr(0, most) : line);
+    std::string text = terminal_text(line.size() > most ? line.substr(0, most) : line);
     if (line.size() > most)
         text += "...";
     return text;
@@ -53,9 +53,10 @@ std::string excerpt(const std::string& line) {
 // Parses an answer and checks that it is an object with a type; an adapter's
 // own error message becomes the reason.
 bool read_answer(const std::string& line, const char* wanted, json& out, std::string& reason) {
-    out = json::parse(line, nullptr, false);
-    if (out.is_discarded()) {
-        reason = "the adapter wrote a line that is not JSON: " + excerpt(line);
+    std::string why;
+    if (!detail::read_json_line(line, out, why)) {
+        reason = "the adapter wrote a line " + (why == "not JSON" ? "that is " + why : "with " + why) +
+                 ": " + excerpt(line);
         return false;
     }
     if (!out.is_object() || !out.contains("type") || !out["type"].is_string()) {
@@ -67,11 +68,11 @@ bool read_answer(const std::string& line, const char* wanted, json& out, std::st
         const json& message = out.value("message", json());
         reason =
             "the adapter reports an error" +
-            (message.is_string() ? ": " + valid_utf8(message.get<std::string>()) : std::string());
+            (message.is_string() ? ": " + terminal_text(message.get<std::string>()) : std::string());
         return false;
     }
     if (type != wanted) {
-        reason = "the adapter answered with the type \"" + valid_utf8(type) + "\" where \"" +
+        reason = "the adapter answered with the type \"" + terminal_text(type) + "\" where \"" +
                  wanted + "\" was expected";
         return false;
     }
@@ -92,6 +93,27 @@ std::string valid_utf8(const std::string& text) {
             out.append(text, i, n);
             i += n;
         }
+    }
+    return out;
+}
+
+std::string terminal_text(const std::string& raw) {
+    static const char hex[] = "0123456789abcdef";
+    const std::string text = valid_utf8(raw);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            code = static_cast<unsigned char>(text[++i]); // U+0080 to U+009F
+        else if ((c >= 0x20 && c != 0x7F) || c == '\t') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += "\\u00";
+        out += hex[code >> 4];
+        out += hex[code & 15];
     }
     return out;
 }

@@ -35,6 +35,9 @@ bool read_outputs(const std::string& line, outputs_answer& out, std::string& rea
 /// A JSON string literal for UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string json_string(const std::string& text);
 void append_json_string(std::string& out, std::string_view text);
+/// The text as valid UTF-8 that is safe to show on a terminal: control
+/// characters (C0 but the tab, DEL, C1) written as JSON escapes, `\u001b`.
+std::string terminal_text(const std::string& text);
 /// The text as valid UTF-8: every byte that does not start or continue a
 /// well-formed sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& text);

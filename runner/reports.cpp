@@ -33,7 +33,8 @@ std::string seconds(double s) {
     return text;
 }
 
-// Indents every line of text by the prefix.
+// Indents every line of text by the prefix; the lines are someone else's
+// output, shown safe for a terminal.
 std::string indented(const std::string& text, const std::string& prefix) {
     std::string out;
     std::size_t start = 0;
@@ -41,7 +42,7 @@ std::string indented(const std::string& text, const std::string& prefix) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        out += prefix + text.substr(start, end - start) + "\n";
+        out += prefix + terminal_text(text.substr(start, end - start)) + "\n";
         start = end + 1;
     }
     return out;
@@ -58,7 +59,7 @@ ordered_json state_json(const state_ref& s) {
 std::string inputs_text(const input_values& inputs) {
     std::string text;
     for (const auto& [name, value] : inputs)
-        text += (text.empty() ? "" : " ") + valid_utf8(name) + "=" + (value ? "1" : "0");
+        text += (text.empty() ? "" : " ") + terminal_text(name) + "=" + (value ? "1" : "0");
     return text;
 }
 
@@ -68,7 +69,7 @@ std::string failure_text(const test_result& test) {
     std::string text = test.reason + "\n";
     if (test.outcome == verdict::failed && !test.steps.empty()) {
         const step_result& s = test.steps.back();
-        text += "  inputs:" + (s.inputs.empty() ? "" : " " + inputs_text(s.inputs)) +
+        text += "  inputs:" + (s.inputs->empty() ? "" : " " + inputs_text(*s.inputs)) +
                 "\n  expected: ";
         if (s.expected.transition >= 0)
             text += "transition " + std::to_string(s.expected.transition) + " " +
@@ -214,10 +215,12 @@ void write_json_lines(std::ostream& out, const run_report& report) {
         if (!test.reason.empty())
             line["reason"] = test.reason;
         line["planned_steps"] = test.planned_steps;
+        if (test.steps_dropped > 0)
+            line["steps_dropped"] = test.steps_dropped;
         ordered_json steps = ordered_json::array();
         for (const step_result& s : test.steps) {
             ordered_json inputs = ordered_json::object();
-            for (const auto& [name, value] : s.inputs)
+            for (const auto& [name, value] : *s.inputs)
                 inputs[name] = value;
             ordered_json observed = {{"actions", s.observed_actions}};
             if (s.observed_state)

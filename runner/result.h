@@ -5,7 +5,9 @@
 /// form are written from these values alone. Names are UTF-8.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,9 @@ namespace runner {
 
 /// Values of the model's inputs, locals and pres for one step, in model order.
 using input_values = std::vector<std::pair<std::string, bool>>;
+/// Input values shared by every step that sends them (a transition's are the
+/// same at each of its steps).
+using shared_inputs = std::shared_ptr<const input_values>;
 
 /// How a test ended.
 enum class verdict {
@@ -43,7 +48,7 @@ struct expected_step {
 /// One step as it was run.
 struct step_result {
     int step = 0; ///< from 1
-    input_values inputs;
+    shared_inputs inputs; ///< never null
     expected_step expected;
     std::vector<std::string> observed_actions;
     std::optional<std::string> observed_state; ///< when the adapter reports one
@@ -57,11 +62,20 @@ struct reproduction {
     std::string json; ///< one line, without its line break
 };
 
+/// A test keeps the results of its last steps only, from this many to twice
+/// as many: a walk of any length fits in memory, and a failure's report
+/// needs its last step.
+inline constexpr std::size_t kept_steps = 1000;
+
 /// One test and how it went.
 struct test_result {
     std::int64_t number = 0;
     verdict outcome = verdict::passed;
-    std::vector<step_result> steps; ///< the steps run, the failing one last
+    std::vector<step_result> steps; ///< the last steps run, the failing one last
+    /// Steps run before the first of `steps`, no longer kept.
+    std::int64_t steps_dropped = 0;
+    /// Transitions and states of every step that matched the model, kept or not.
+    std::set<int> transitions_matched, states_matched;
     /// Planned steps of the test (it may have ended before them).
     std::size_t planned_steps = 0;
     /// Why it failed, erred or was skipped; empty when passed.
@@ -70,6 +84,9 @@ struct test_result {
     std::string adapter_stderr;
     std::optional<reproduction> shortest; ///< for a failure
     double seconds = 0;
+
+    /// Steps run, kept or not.
+    std::size_t steps_run() const { return static_cast<std::size_t>(steps_dropped) + steps.size(); }
 };
 
 /// A whole run.

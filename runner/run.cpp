@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -36,17 +37,67 @@ std::vector<int> transitions_of(const planned_test& test) {
     return out;
 }
 
+// A test planned whole, with its expectations.
+class listed_feed final : public detail::step_feed {
+  public:
+    listed_feed(const planned_test& test, const std::vector<expected_step>& expected)
+        : test_(test), expected_(expected) {}
+    bool next(planned_step& step, expected_step& expected) override {
+        if (next_ == test_.steps.size())
+            return false;
+        step = test_.steps[next_];
+        expected = expected_[next_++];
+        return true;
+    }
+    std::size_t size() const override { return test_.steps.size(); }
+
+  private:
+    const planned_test& test_;
+    const std::vector<expected_step>& expected_;
+    std::size_t next_ = 0;
+};
+
+// A test whose steps are produced as they are run: each step and its
+// expectation are found under the lock of the model, which serves one caller
+// at a time.
+class streamed_feed final : public detail::step_feed {
+  public:
+    streamed_feed(test_model& model, step_source& steps, std::mutex& lock)
+        : model_(model), steps_(steps), lock_(lock), state_(model.initial_state()) {}
+    bool next(planned_step& step, expected_step& expected) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!steps_.next(step))
+            return false;
+        expected = model_.expect_step(state_, step);
+        state_ = expected.target.index;
+        return true;
+    }
+    std::size_t size() const override { return steps_.size(); }
+
+  private:
+    test_model& model_;
+    step_source& steps_;
+    std::mutex& lock_;
+    int state_;
+};
+
+test_result run_test(session& adapter, const planned_test& test,
+                     const std::vector<expected_step>& expected) {
+    listed_feed feed(test, expected);
+    return adapter.run(test.number, feed);
+}
+
 /// The shortest test found that fails as `failed` did at its last step.
 reproduction shorten(test_model& model, session& adapter, const planned_test& test,
                      const std::vector<expected_step>& expected, const test_result& failed,
                      const run_options& options) {
-    const std::size_t length = failed.steps.size();
+    const std::size_t length = failed.steps_run();
     for (const planned_test& candidate : model.shorter_routes(test, expected, length)) {
         const std::vector<expected_step> e = model.expect(candidate);
         if (e.size() != candidate.steps.size())
             continue;
-        const test_result r = adapter.run(candidate, e);
-        if (r.outcome == verdict::failed && r.steps.size() == candidate.steps.size() &&
+        const test_result r = run_test(adapter, candidate, e);
+        if (r.outcome == verdict::failed && r.steps_run() == candidate.steps.size() &&
             same_failure(r.steps.back(), failed.steps.back(), options.ordered))
             return {transitions_of(candidate), model.path_json(candidate)};
     }
@@ -55,6 +106,12 @@ reproduction shorten(test_model& model, session& adapter, const planned_test& te
     prefix.steps.assign(test.steps.begin(), test.steps.begin() + static_cast<long>(length));
     return {transitions_of(prefix), model.path_json(prefix)};
 }
+
+// A failed test, kept for its reproduction.
+struct failed_test {
+    planned_test test;
+    std::vector<expected_step> expected;
+};
 
 } // namespace
 
@@ -66,33 +123,71 @@ bool same_actions(const std::vector<std::string>& expected,
            std::set<std::string>(observed.begin(), observed.end());
 }
 
-run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
+run_report run_tests(test_model& model, std::vector<planned_test> tests,
                      const run_options& options) {
+    const std::unique_ptr<test_source> source = listed_tests(std::move(tests));
+    return run_tests(model, *source, options);
+}
+
+run_report run_tests(test_model& model, test_source& tests, const run_options& options) {
     const auto start = clock::now();
     run_report report;
-    report.planned = static_cast<std::int64_t>(tests.size());
-    // The simulator serves one caller at a time: every expectation is known
-    // before the adapters start.
-    std::vector<std::vector<expected_step>> expected;
-    expected.reserve(tests.size());
-    for (const planned_test& test : tests)
-        expected.push_back(model.expect(test));
-
-    std::vector<std::optional<test_result>> results(tests.size());
-    std::atomic<std::size_t> next{0};
+    report.planned = tests.count();
+    // The model and the source serve one caller at a time: tests, steps and
+    // expectations are taken under this lock.
+    std::mutex model_lock;
+    std::mutex results_lock;
+    std::map<std::int64_t, test_result> results; // by the order tests were taken
+    std::map<std::int64_t, failed_test> failures;
+    std::int64_t taken = 0;
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> done{0};
     std::mutex progress_lock;
     auto work = [&] {
         session adapter(options);
         while (!stop.load()) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= tests.size())
-                break;
-            results[i] = adapter.run(tests[i], expected[i]);
-            if (options.fail_fast &&
-                (results[i]->outcome == verdict::failed || results[i]->outcome == verdict::error))
+            planned_test test;
+            std::vector<expected_step> expected;
+            std::int64_t i = 0;
+            {
+                std::lock_guard<std::mutex> hold(model_lock);
+                if (!tests.next(test))
+                    break;
+                i = taken++;
+                if (!test.more)
+                    expected = model.expect(test);
+            }
+            test_result r;
+            if (test.more) {
+                streamed_feed feed(model, *test.more, model_lock);
+                r = adapter.run(test.number, feed);
+            } else if (expected.size() < test.steps.size()) {
+                // A step that cannot be driven: nothing is sent for the test.
+                const planned_step& step = test.steps[expected.size()];
+                r.number = test.number;
+                r.planned_steps = test.steps.size();
+                r.outcome = verdict::skipped;
+                r.reason = "step " + std::to_string(expected.size() + 1) +
+                           " has no inputs: " + step.reason;
+            } else {
+                r = run_test(adapter, test, expected);
+            }
+            const bool bad = r.outcome == verdict::failed || r.outcome == verdict::error;
+            if (options.fail_fast && bad)
                 stop = true;
+            {
+                std::lock_guard<std::mutex> hold(results_lock);
+                if (r.outcome == verdict::failed && options.shrink) {
+                    failed_test& kept = failures[i];
+                    if (test.more)
+                        kept.test.more = test.more->restart();
+                    kept.test.number = test.number;
+                    if (!test.more)
+                        kept.test.steps = std::move(test.steps);
+                    kept.expected = std::move(expected);
+                }
+                results.emplace(i, std::move(r));
+            }
             const std::int64_t finished = done.fetch_add(1) + 1;
             if (options.progress) {
                 std::lock_guard<std::mutex> hold(progress_lock);
@@ -101,13 +196,12 @@ run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
         }
         adapter.finish();
     };
-    const std::size_t jobs =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, options.jobs)), tests.size());
+    const std::int64_t jobs = std::min<std::int64_t>(std::max(1, options.jobs), report.planned);
     if (jobs <= 1) {
         work();
     } else {
         std::vector<std::thread> workers;
-        for (std::size_t j = 0; j < jobs; ++j)
+        for (std::int64_t j = 0; j < jobs; ++j)
             workers.emplace_back(work);
         for (std::thread& w : workers)
             w.join();
@@ -115,14 +209,23 @@ run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
     report.stopped_early = stop.load() && done.load() < report.planned;
 
     std::optional<session> shrinker;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (!results[i])
-            continue;
-        test_result& r = *results[i];
-        if (r.outcome == verdict::failed && options.shrink) {
+    for (auto& [i, r] : results) {
+        const auto failure = failures.find(i);
+        if (failure != failures.end()) {
+            failed_test& f = failure->second;
+            if (f.test.more) {
+                // A streamed test's steps again, up to the failure: no more is
+                // held than the reproduction may need.
+                planned_step step;
+                while (f.test.steps.size() < r.steps_run() && f.test.more->next(step))
+                    f.test.steps.push_back(std::move(step));
+                f.test.more.reset();
+                f.expected = model.expect(f.test);
+            }
             if (!shrinker)
                 shrinker.emplace(options);
-            r.shortest = shorten(model, *shrinker, tests[i], expected[i], r, options);
+            r.shortest = shorten(model, *shrinker, f.test, f.expected, r, options);
+            failures.erase(failure);
         }
         report.tests.push_back(std::move(r));
     }
@@ -130,15 +233,10 @@ run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
         shrinker->finish();
 
     std::set<int> transitions, states;
-    for (const test_result& r : report.tests)
-        for (const step_result& s : r.steps) {
-            if (!s.matched)
-                continue;
-            states.insert(s.expected.source.index);
-            if (s.expected.transition >= 0)
-                transitions.insert(s.expected.transition);
-            states.insert(s.expected.target.index);
-        }
+    for (const test_result& r : report.tests) {
+        transitions.insert(r.transitions_matched.begin(), r.transitions_matched.end());
+        states.insert(r.states_matched.begin(), r.states_matched.end());
+    }
     report.transitions_total = model.transition_count();
     report.transitions_covered = static_cast<int>(transitions.size());
     report.states_total = model.state_count();

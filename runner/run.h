@@ -19,6 +19,9 @@ struct run_options {
     std::vector<std::string> adapter; ///< program and arguments
     /// Longest wait for any answer (and for the adapter to take a message).
     std::chrono::milliseconds step_timeout{10000};
+    /// Longest wait for a newly started adapter's answer to its first reset:
+    /// an interpreter's start may take far longer than a step.
+    std::chrono::milliseconds start_timeout{60000};
     bool ordered = false;   ///< actions compared as lists instead of sets
     bool fail_fast = false; ///< no test starts after a failure or an error
     int jobs = 1;           ///< adapters run at once
@@ -28,10 +31,13 @@ struct run_options {
 };
 
 /// Runs the tests in their order of numbers (several at once with jobs > 1;
-/// results in test order whatever the timing). Sets the tests, counts,
-/// coverage and times of the report; its model, selection and seed are the
-/// caller's. Call protect_process() first.
-run_report run_tests(test_model& model, const std::vector<planned_test>& tests,
+/// results in test order whatever the timing), taking each from `tests` as
+/// an adapter is free for it. Sets the tests, counts, coverage and times of
+/// the report; its model, selection and seed are the caller's. Call
+/// protect_process() first. `tests` must draw on `model`.
+run_report run_tests(test_model& model, test_source& tests, const run_options& options);
+/// The same for tests planned whole.
+run_report run_tests(test_model& model, std::vector<planned_test> tests,
                      const run_options& options);
 
 /// Whether observed actions are the expected ones: as sets, or as lists when

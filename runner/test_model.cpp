@@ -3,6 +3,9 @@
 
 #include "runner/test_model.h"
 
+#include "runner/detail/json_line.h"
+#include "runner/protocol.h"
+
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
 #include "paths/conformance.h"
@@ -69,6 +72,7 @@ struct test_model::impl {
     /// Per transition: whether its inputs fire it from its source (-1 not yet known).
     std::vector<signed char> usable;
     std::vector<int> usable_target;
+    std::vector<shared_inputs> inputs; ///< per transition, once built
 
     std::string state_name(int s) const {
         return s >= 0 && s < model.nbr_etats() ? latin1_to_utf8(model.ma_table_etats()[s].mon_nom())
@@ -111,10 +115,18 @@ struct test_model::impl {
             step.reason = latin1_to_utf8(in.reason);
             return step;
         }
-        input_values values;
-        for (const auto& [name, value] : in.values)
-            values.emplace_back(latin1_to_utf8(name), value);
-        step.inputs = std::move(values);
+        // Every step of a transition shares its inputs: a long test of a
+        // model with many inputs costs a pointer per step, not a copy.
+        if (inputs.empty())
+            inputs.resize(static_cast<std::size_t>(model.nbr_transitions()));
+        shared_inputs& shared = inputs[static_cast<std::size_t>(t)];
+        if (!shared) {
+            input_values values;
+            for (const auto& [name, value] : in.values)
+                values.emplace_back(latin1_to_utf8(name), value);
+            shared = std::make_shared<const input_values>(std::move(values));
+        }
+        step.inputs = shared;
         return step;
     }
 
@@ -273,44 +285,66 @@ bool test_model::count_paths(int diameter, bool noloop, const shard& part, std::
     return true;
 }
 
-std::vector<planned_test> test_model::paths(int diameter, bool noloop, const shard& part) {
-    std::vector<planned_test> tests;
-    walk_paths(self_->analysed.graph, self_->analysed.initial_state, walk_limits{diameter, noloop},
-               [&](std::int64_t number, bool, std::span<const int> path) {
-                   if (part.takes(number))
-                       tests.push_back(self_->test_of(number, path));
-                   return true;
-               });
-    return tests;
+namespace {
+
+class path_source final : public test_source {
+  public:
+    path_source(test_model::impl& model, const walk_limits& limits, const shard& part)
+        : model_(model), limits_(limits), part_(part),
+          cursor_(model.analysed.graph, model.analysed.initial_state, limits) {}
+
+    std::int64_t count() override {
+        if (count_ < 0) {
+            path_cursor all(model_.analysed.graph, model_.analysed.initial_state, limits_);
+            count_ = 0;
+            while (all.next())
+                count_ += part_.takes(all.number());
+        }
+        return count_;
+    }
+
+    bool next(planned_test& test) override {
+        while (cursor_.next())
+            if (part_.takes(cursor_.number())) {
+                test = model_.test_of(cursor_.number(), cursor_.path());
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    test_model::impl& model_;
+    walk_limits limits_;
+    shard part_;
+    path_cursor cursor_;
+    std::int64_t count_ = -1;
+};
+
+} // namespace
+
+std::unique_ptr<test_source> test_model::paths(int diameter, bool noloop, const shard& part) {
+    return std::make_unique<path_source>(*self_, walk_limits{diameter, noloop}, part);
 }
 
-std::vector<planned_test> test_model::walk(std::int64_t steps, std::uint64_t seed,
-                                           const shard& part) {
-    impl& m = *self_;
-    splitmix64 random{seed};
-    const int initial = m.analysed.initial_state;
-    std::vector<char> covered(static_cast<std::size_t>(m.model.nbr_transitions()), 0);
-    std::vector<planned_test> tests;
-    planned_test current;
-    std::int64_t number = 0;
-    auto finish = [&] {
-        ++number;
-        if (!current.steps.empty() && part.takes(number)) {
-            current.number = number;
-            tests.push_back(std::move(current));
-        }
-        current = planned_test{};
-    };
-    int state = initial;
-    for (std::int64_t done = 0; done < steps;) {
+namespace {
+
+// Where a walk stands: all that its next steps depend on. Bounded by the
+// model, whatever the walk's length, so a test can start again from a copy.
+struct walk_state {
+    splitmix64 random;
+    std::vector<char> covered; ///< per transition
+    int state = -1;
+    std::int64_t done = 0; ///< steps taken
+    std::int64_t steps = 0; ///< steps the walk takes in all
+
+    // The next transition of the current test, -1 when it ends here (a state
+    // without usable exit, or the end of the walk).
+    int next(test_model::impl& m) {
+        if (done >= steps)
+            return -1;
         const std::vector<int> exits = m.usable_from(state);
-        if (exits.empty()) {
-            if (current.steps.empty())
-                break; // the initial state itself has no usable exit
-            finish();
-            state = initial;
-            continue;
-        }
+        if (exits.empty())
+            return -1;
         std::vector<int> fresh;
         for (int t : exits)
             if (!covered[static_cast<std::size_t>(t)])
@@ -350,13 +384,101 @@ std::vector<planned_test> test_model::walk(std::int64_t steps, std::uint64_t see
             }
         }
         covered[static_cast<std::size_t>(chosen)] = 1;
-        current.steps.push_back(m.step_for(chosen));
         state = m.usable_target[static_cast<std::size_t>(chosen)];
         ++done;
+        return chosen;
     }
-    if (!current.steps.empty())
-        finish();
-    return tests;
+
+    // Whether a test starting here (from the initial state) takes no step.
+    bool over(test_model::impl& m) {
+        return done >= steps || m.usable_from(state).empty();
+    }
+
+    // Goes through the rest of the current test and back to the initial state.
+    void skip_test(test_model::impl& m) {
+        while (next(m) >= 0) {
+        }
+        state = m.analysed.initial_state;
+    }
+};
+
+// One test of a walk, from a copy of the walk where the test starts.
+class walk_steps final : public step_source {
+  public:
+    walk_steps(test_model::impl& model, const walk_state& start, std::size_t size)
+        : model_(model), start_(start), at_(start), size_(size) {}
+    bool next(planned_step& step) override {
+        const int t = at_.next(model_);
+        if (t < 0)
+            return false;
+        step = model_.step_for(t);
+        return true;
+    }
+    std::shared_ptr<step_source> restart() const override {
+        return std::make_shared<walk_steps>(model_, start_, size_);
+    }
+    std::size_t size() const override { return size_; }
+
+  private:
+    test_model::impl& model_;
+    walk_state start_, at_;
+    std::size_t size_;
+};
+
+class walk_source final : public test_source {
+  public:
+    walk_source(test_model::impl& model, std::int64_t steps, std::uint64_t seed, const shard& part)
+        : model_(model), part_(part) {
+        at_.random = splitmix64{seed};
+        at_.covered.assign(static_cast<std::size_t>(model.model.nbr_transitions()), 0);
+        at_.state = model.analysed.initial_state;
+        at_.steps = steps;
+        first_ = at_;
+    }
+
+    std::int64_t count() override {
+        if (count_ < 0) {
+            // The walk is gone through once without its steps: test
+            // boundaries are where it meets a state without usable exit.
+            walk_state all = first_;
+            std::int64_t number = 0;
+            count_ = 0;
+            while (!all.over(model_)) {
+                all.skip_test(model_);
+                count_ += part_.takes(++number);
+            }
+        }
+        return count_;
+    }
+
+    bool next(planned_test& test) override {
+        while (!at_.over(model_)) {
+            const walk_state start = at_;
+            at_.skip_test(model_);
+            if (part_.takes(++number_)) {
+                test = planned_test{};
+                test.number = number_;
+                test.more = std::make_shared<walk_steps>(
+                    model_, start, static_cast<std::size_t>(at_.done - start.done));
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    test_model::impl& model_;
+    shard part_;
+    walk_state first_, at_;
+    std::int64_t number_ = 0;
+    std::int64_t count_ = -1;
+};
+
+} // namespace
+
+std::unique_ptr<test_source> test_model::walk(std::int64_t steps, std::uint64_t seed,
+                                              const shard& part) {
+    return std::make_unique<walk_source>(*self_, steps, seed, part);
 }
 
 bool test_model::replay(const std::string& text, const shard& part, std::vector<planned_test>& out,
@@ -365,6 +487,7 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
     std::string line;
     int line_number = 0;
     const vorn_tpen_transition* table = self_->model.ma_table_transitions();
+    std::int64_t read = 0;
     auto fail = [&](const std::string& why) {
         reason = "line " + std::to_string(line_number) + ": " + why;
         return false;
@@ -376,6 +499,9 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
             return fail("not a path of vorn paths --json (a number from 1 and a list of steps)");
         planned_test test;
         test.number = path["number"].get<std::int64_t>();
+        // The path must be a route of the model: each transition leaves the
+        // state the one before entered, the first the initial state.
+        int state = self_->analysed.initial_state;
         for (const ordered_json& step : path["steps"]) {
             // A null transition is a step where nothing fires.
             if (!step.is_object() || !step.contains("transition") ||
@@ -387,6 +513,14 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
                 (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0))
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
+            if (table[t].mon_ident_etat_amont() != state)
+                return fail("path " + std::to_string(test.number) + ", step " +
+                            std::to_string(test.steps.size() + 1) + ": transition " +
+                            std::to_string(t) + " leaves state " +
+                            json_string(self_->state_name(table[t].mon_ident_etat_amont())) +
+                            ", not " + json_string(self_->state_name(state)) +
+                            " where the steps before lead");
+            state = table[t].mon_ident_etat_aval();
             planned_step planned;
             planned.transition = static_cast<int>(t);
             const auto inputs = step.find("inputs");
@@ -404,12 +538,13 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
                         return fail("the input \"" + name + "\" is not true or false");
                     values.emplace_back(name, value.get<bool>());
                 }
-                planned.inputs = std::move(values);
+                planned.inputs = std::make_shared<const input_values>(std::move(values));
             }
             test.steps.push_back(std::move(planned));
         }
         if (test.steps.empty())
             return fail("a path without steps");
+        ++read;
         if (part.takes(test.number))
             out.push_back(std::move(test));
         return true;
@@ -418,9 +553,10 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        const ordered_json value = ordered_json::parse(line, nullptr, false);
-        if (value.is_discarded())
-            return fail("not JSON");
+        ordered_json value;
+        std::string why;
+        if (!detail::read_json_line(line, value, why))
+            return fail(why);
         if (value.is_object() && value.contains("paths") && value["paths"].is_array()) {
             for (const ordered_json& path : value["paths"])
                 if (!read_path(path))
@@ -429,27 +565,35 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
             return false;
         }
     }
+    if (read == 0) {
+        reason = "holds no path to replay";
+        return false;
+    }
     return true;
 }
 
 std::vector<expected_step> test_model::expect(const planned_test& test) const {
-    const impl& m = *self_;
     std::vector<expected_step> out;
-    int state = m.analysed.initial_state;
+    int state = self_->analysed.initial_state;
     for (const planned_step& step : test.steps) {
         if (!step.inputs)
             break;
-        const simulation_step fired = m.simulator.step(state, m.values_of(*step.inputs));
-        expected_step e;
-        e.transition = fired.transition;
-        e.source = {state, m.state_name(state)};
-        e.target = {fired.state, m.state_name(fired.state)};
-        for (int a : fired.actions)
-            e.actions.push_back(latin1_to_utf8(m.model.action(a)));
-        out.push_back(std::move(e));
-        state = fired.state;
+        out.push_back(expect_step(state, step));
+        state = out.back().target.index;
     }
     return out;
+}
+
+expected_step test_model::expect_step(int state, const planned_step& step) const {
+    const impl& m = *self_;
+    const simulation_step fired = m.simulator.step(state, m.values_of(*step.inputs));
+    expected_step e;
+    e.transition = fired.transition;
+    e.source = {state, m.state_name(state)};
+    e.target = {fired.state, m.state_name(fired.state)};
+    for (int a : fired.actions)
+        e.actions.push_back(latin1_to_utf8(m.model.action(a)));
+    return e;
 }
 
 std::vector<planned_test> test_model::shorter_routes(const planned_test& test,

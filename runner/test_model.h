@@ -41,14 +41,17 @@ class test_model {
     /// reason when the count does not fit in memory.
     bool count_paths(int diameter, bool noloop, const shard& part, std::string& count,
                      std::string& reason);
-    /// The paths of `vorn paths`, numbered as it numbers them.
-    std::vector<planned_test> paths(int diameter, bool noloop, const shard& part);
+    /// The paths of `vorn paths`, numbered as it numbers them, one at a time.
+    /// The source uses this model: one caller at a time.
+    std::unique_ptr<test_source> paths(int diameter, bool noloop, const shard& part);
 
     /// A walk of `steps` steps from the initial state that goes, while it can,
     /// to the transitions it has not gone through yet (a random choice among
     /// equals, from `seed`); a state without usable exit ends one test and the
-    /// next starts from the initial state.
-    std::vector<planned_test> walk(std::int64_t steps, std::uint64_t seed, const shard& part);
+    /// next starts from the initial state. Each test's steps come from its
+    /// `more`, which can restart: memory does not grow with the walk. The
+    /// sources use this model: one caller at a time.
+    std::unique_ptr<test_source> walk(std::int64_t steps, std::uint64_t seed, const shard& part);
 
     /// The tests of JSON Lines in the form of `vorn paths --json` (a `vorn
     /// suite --json` object counts for its paths). False with the reason
@@ -57,8 +60,10 @@ class test_model {
                 std::string& reason);
 
     /// What the model does at each step of the test, as far as its steps have
-    /// inputs.
+    /// inputs (of `steps`: `more` is not read).
     std::vector<expected_step> expect(const planned_test& test) const;
+    /// What the model does at a step with inputs, from `state`.
+    expected_step expect_step(int state, const planned_step& step) const;
 
     /// Tests shorter than the first `length` steps of `test` that end with the
     /// same steps: the shortest route from the initial state to the state
@@ -76,8 +81,9 @@ class test_model {
     int state_count() const;
     int initial_state() const;
 
+    struct impl; ///< the prepared model, opaque outside test_model.cpp
+
   private:
-    struct impl;
     explicit test_model(std::unique_ptr<impl> self);
     std::unique_ptr<impl> self_;
 };

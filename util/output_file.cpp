@@ -324,6 +324,52 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
     return write_and_rename(target, exists, existing, write);
 }
 
+outcome check(const String& path, const std::vector<String>& inputs) {
+    outcome fine;
+    fine.written = true;
+    if (path.empty())
+        return failed(ENOENT);
+    if (const int named = named_descriptor(path); named >= 0) {
+        struct stat opened {};
+        if (::fstat(named, &opened) != 0)
+            return failed(errno);
+        if (const String input = find_input(opened, inputs); !input.empty())
+            return refused(input);
+        return fine;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        return failed(errno);
+    if (exists) {
+        if (const String input = find_input(existing, inputs); !input.empty())
+            return refused(input);
+        if (S_ISDIR(existing.st_mode))
+            return failed(EISDIR);
+        // A FIFO is not opened here: that would wait for its reader, or count
+        // as one.
+        if (!S_ISREG(existing.st_mode))
+            return ::access(path.c_str(), W_OK) == 0 ? fine : failed(errno);
+    }
+    String target;
+    if (!final_target(path, target))
+        return failed(errno);
+    if (exists) {
+        struct stat at_target {};
+        if (::stat(target.c_str(), &at_target) != 0 || at_target.st_dev != existing.st_dev ||
+            at_target.st_ino != existing.st_ino)
+            return ::access(path.c_str(), W_OK) == 0 ? fine : failed(errno);
+    }
+    String temporary;
+    const int fd = arm_temporary(target, temporary);
+    if (fd < 0)
+        return failed(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    disarm_temporary();
+    return fine;
+}
+
 String outcome::reason() const {
     if (written)
         return "";

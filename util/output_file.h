@@ -45,6 +45,11 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
 /// bytes are copied), then removes `complete`; on failure `complete` stays.
 outcome install(const String& complete, const String& path, const std::vector<String>& inputs = {});
 
+/// Whether `write` could put a file at `path`, found without writing it: the
+/// same refusals, the same reasons. For a regular file or a free name, the
+/// temporary file that `write` would create beside it is created and removed.
+outcome check(const String& path, const std::vector<String>& inputs = {});
+
 /// Makes every later write of this process refuse the file `path` names now
 /// (a model it read). A name that names nothing is ignored.
 void protect_input(const String& path);

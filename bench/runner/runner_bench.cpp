@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         auto model = load(ring_model(4, false));
         std::string reason;
         auto tested = runner::test_model::prepare(*model, reason);
-        const auto tests = tested->paths(14, false, {});
+        const auto tests = runner::all_tests(*tested->paths(14, false, {}));
         long long steps = 0;
         for (const auto& t : tests)
             steps += static_cast<long long>(t.steps.size());
@@ -81,6 +82,24 @@ int main(int argc, char** argv) {
                         steps, report.seconds, static_cast<double>(steps) / report.seconds,
                         static_cast<long long>(report.count(runner::verdict::passed)));
         }
+        // The same number of steps as one walk, its steps planned as they are sent.
+        options.jobs = 1;
+        const auto walk = tested->walk(steps, 1, {});
+        const runner::run_report report = runner::run_tests(*tested, *walk, options);
+        std::printf("  --walk %lld: %.3f s: %.0f steps/s (%lld passed)\n", steps, report.seconds,
+                    static_cast<double>(steps) / report.seconds,
+                    static_cast<long long>(report.count(runner::verdict::passed)));
+        // Peak memory so far; a walk ten times as long must not raise it.
+        const auto peak_mb = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return static_cast<double>(usage.ru_maxrss) / 1024.0;
+        };
+        const double before = peak_mb();
+        const auto longer = tested->walk(10 * steps, 2, {});
+        const runner::run_report long_report = runner::run_tests(*tested, *longer, options);
+        std::printf("  --walk %lld: %.3f s, peak memory %.1f MB before, %.1f MB after\n",
+                    10 * steps, long_report.seconds, before, peak_mb());
     }
 
     if (part == "steps")
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
         auto model = load(ring_model(n, true));
         std::string reason;
         auto tested = runner::test_model::prepare(*model, reason);
-        const auto tests = tested->walk(4LL * n, 1, {});
+        const auto tests = runner::all_tests(*tested->walk(4LL * n, 1, {}));
         options.shrink = false;
         const runner::run_report plain = runner::run_tests(*tested, tests, options);
         options.shrink = true;
@@ -99,7 +118,7 @@ int main(int argc, char** argv) {
         const auto& failed = shrunk.tests.front();
         std::printf("  N = %5d: run %.3f s (%zu steps), with shrinking %.3f s: %.3f s to shrink to "
                     "%zu steps\n",
-                    n, plain.seconds, failed.steps.size(), shrunk.seconds,
+                    n, plain.seconds, failed.steps_run(), shrunk.seconds,
                     shrunk.seconds - plain.seconds,
                     failed.shortest ? failed.shortest->transitions.size() : 0);
     }

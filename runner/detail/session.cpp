@@ -26,12 +26,13 @@ std::string seconds_text(std::chrono::milliseconds ms) {
 
 session::session(const run_options& options) : options_(options), adapter_(options.adapter) {}
 
-test_result session::run(const planned_test& test, const std::vector<expected_step>& expected) {
+test_result session::run(std::int64_t number, step_feed& feed) {
     const auto start = clock::now();
     test_result result;
-    result.number = test.number;
-    result.planned_steps = test.steps.size();
-    run_steps(test, expected, result);
+    result.number = number;
+    result.planned_steps = feed.size();
+    run_steps(feed, result);
+    pending_.clear();
     result.seconds = seconds_since(start);
     return result;
 }
@@ -42,42 +43,50 @@ void session::finish() {
     adapter_.stop(std::chrono::milliseconds(1000));
 }
 
-void session::run_steps(const planned_test& test, const std::vector<expected_step>& expected,
-                        test_result& result) {
-    for (std::size_t k = 0; k < test.steps.size(); ++k)
-        if (!test.steps[k].inputs) {
-            result.outcome = verdict::skipped;
-            result.reason =
-                "step " + std::to_string(k + 1) + " has no inputs: " + test.steps[k].reason;
-            return;
-        }
+void session::run_steps(step_feed& feed, test_result& result) {
     std::string reason;
+    auto reset_timeout = options_.step_timeout;
     if (!adapter_.running()) {
         broken_ = false;
         if (!adapter_.start(reason))
             return error(result, reason);
+        reset_timeout = options_.start_timeout;
     }
     std::string answer;
-    if (!talk(reset_message(), answer, reason))
+    if (!talk(reset_message(), reset_timeout, answer, reason))
         return error(result, "at the reset: " + reason);
     if (!read_ready(answer, reason))
         return error(result, "at the reset: " + reason);
 
-    // The steps are planned: they are written ahead of their answers, a window
-    // at a time, which spares both processes a wake-up per step. The adapter
-    // answers them in order as it reads them.
-    const std::size_t steps = test.steps.size();
-    std::size_t sent = 0;              // steps written
-    std::size_t undelivered = steps;   // the first step the adapter did not take
-    result.steps.reserve(steps);
-    for (std::size_t k = 0; k < steps; ++k) {
-        if (undelivered == steps && sent < steps && sent - k <= window / 2 &&
-            !write_ahead(test, k, sent, undelivered))
-            return error(result, "at step " + std::to_string(k + 1) + ": " + unread_reason());
+    // The steps are written ahead of their answers, a window at a time, which
+    // spares both processes a wake-up per step. The adapter answers them in
+    // order as it reads them.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t sent = 0;           // steps written
+    bool exhausted = false;         // the feed has no more
+    std::size_t undelivered = none; // the first step the adapter did not take
+    pending_.clear();
+    for (std::size_t k = 0;; ++k) {
+        if (undelivered == none && !exhausted && sent - k <= window / 2 &&
+            !write_ahead(feed, k, sent, exhausted, undelivered))
+            return error(result, "at step " + std::to_string(k + 1) + ": " +
+                                     unread_reason(options_.step_timeout));
+        if (k == sent) {
+            if (exhausted)
+                break;
+            // Every step written was taken, and the adapter takes no more.
+            return error(result, "at step " + std::to_string(k + 1) + ": " + stopped_reason());
+        }
         step_result step;
         step.step = static_cast<int>(k + 1);
-        step.inputs = *test.steps[k].inputs;
-        step.expected = expected[k];
+        step.inputs = std::move(pending_.front().step.inputs);
+        step.expected = std::move(pending_.front().expected);
+        pending_.pop_front();
+        if (result.steps.size() >= 2 * kept_steps) {
+            result.steps.erase(result.steps.begin(),
+                               result.steps.begin() + static_cast<long>(kept_steps));
+            result.steps_dropped += static_cast<std::int64_t>(kept_steps);
+        }
         result.steps.push_back(std::move(step));
         step_result& s = result.steps.back();
         if (k == undelivered)
@@ -91,29 +100,43 @@ void session::run_steps(const planned_test& test, const std::vector<expected_ste
             same_actions(s.expected.actions, s.observed_actions, options_.ordered);
         const bool state_ok = !s.observed_state || *s.observed_state == s.expected.target.name;
         s.matched = actions_ok && state_ok;
-        if (!s.matched) {
+        if (s.matched) {
+            result.states_matched.insert(s.expected.source.index);
+            if (s.expected.transition >= 0)
+                result.transitions_matched.insert(s.expected.transition);
+            result.states_matched.insert(s.expected.target.index);
+        } else {
             result.outcome = verdict::failed;
             result.reason = "at step " + std::to_string(s.step) + " the " +
                             (actions_ok ? "state differs"
                              : state_ok ? "actions differ"
                                         : "actions and the state differ") +
                             " from the model's";
-            skip_answers(std::min(sent, undelivered) - (k + 1), undelivered < steps);
+            skip_answers(std::min(sent, undelivered) - (k + 1), undelivered != none);
             return;
         }
     }
     result.outcome = verdict::passed;
 }
 
-bool session::write_ahead(const planned_test& test, std::size_t k, std::size_t& sent,
+bool session::write_ahead(step_feed& feed, std::size_t k, std::size_t& sent, bool& exhausted,
                           std::size_t& undelivered) {
     batch_.clear();
     ends_.clear();
     const std::size_t first = sent;
-    for (; sent < test.steps.size() && sent - k < window; ++sent) {
-        append_step_line(batch_, static_cast<int>(sent + 1), *test.steps[sent].inputs);
+    for (; sent - k < window; ++sent) {
+        pending_.emplace_back();
+        pending_step& p = pending_.back();
+        if (!feed.next(p.step, p.expected)) {
+            pending_.pop_back();
+            exhausted = true;
+            break;
+        }
+        append_step_line(batch_, static_cast<int>(sent + 1), *p.step.inputs);
         ends_.push_back(batch_.size());
     }
+    if (batch_.empty())
+        return true;
     std::size_t written = 0;
     switch (adapter_.send(batch_, clock::now() + options_.step_timeout, &written)) {
     case adapter_process::outcome::line:
@@ -141,25 +164,25 @@ void session::skip_answers(std::size_t count, bool input_closed) {
     }
 }
 
-bool session::talk(const std::string& message, std::string& answer, std::string& reason) {
+bool session::talk(const std::string& message, std::chrono::milliseconds timeout,
+                   std::string& answer, std::string& reason) {
     line_ = message;
     line_ += '\n';
-    switch (adapter_.send(line_, clock::now() + options_.step_timeout)) {
+    switch (adapter_.send(line_, clock::now() + timeout)) {
     case adapter_process::outcome::line:
         break;
     case adapter_process::outcome::timeout:
-        reason = unread_reason();
+        reason = unread_reason(timeout);
         return false;
     default:
         reason = stopped_reason();
         return false;
     }
-    return receive(answer, reason);
+    return receive(answer, timeout, reason);
 }
 
-std::string session::unread_reason() const {
-    return "the adapter did not read its input within " + seconds_text(options_.step_timeout) +
-           " s";
+std::string session::unread_reason(std::chrono::milliseconds timeout) const {
+    return "the adapter did not read its input within " + seconds_text(timeout) + " s";
 }
 
 std::string session::stopped_reason() {
@@ -168,11 +191,16 @@ std::string session::stopped_reason() {
 }
 
 bool session::receive(std::string& answer, std::string& reason) {
-    switch (adapter_.receive(answer, clock::now() + options_.step_timeout)) {
+    return receive(answer, options_.step_timeout, reason);
+}
+
+bool session::receive(std::string& answer, std::chrono::milliseconds timeout,
+                      std::string& reason) {
+    switch (adapter_.receive(answer, clock::now() + timeout)) {
     case adapter_process::outcome::line:
         return true;
     case adapter_process::outcome::timeout:
-        reason = "the adapter did not answer within " + seconds_text(options_.step_timeout) + " s";
+        reason = "the adapter did not answer within " + seconds_text(timeout) + " s";
         return false;
     case adapter_process::outcome::too_long:
         reason = "the adapter wrote a line over 1 MB";

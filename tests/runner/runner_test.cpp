@@ -44,6 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"with_state", R"({"type":"outputs","actions":[],"state":"idle"})", ""},
         answer_case{"null_state", R"({"type":"outputs","actions":[],"state":null})", ""},
         answer_case{"extra_member", R"({"type":"outputs","actions":[],"note":1})", ""},
+        answer_case{
+            "huge_numbers_unread",
+            R"({"type":"outputs","actions":[],"n":[1e999999,-2E+400,1e-999999],"s":"1e999"})", ""},
+        answer_case{"huge_number_in_a_bad_line", R"({"type":"outputs","actions":[1e999]})",
+                    "not all strings"},
+        answer_case{"not_json_with_a_huge_number", R"({"type":1e999,})", "not JSON"},
+        answer_case{"control_bytes_escaped", "\x1b]0;t\x07 \xC2\x9B",
+                    "not JSON: \\u001b]0;t\\u0007 \\u009b"},
         answer_case{"not_json", "hello", "not JSON: hello"},
         answer_case{"bad_utf8", "{\"type\":\"outputs\",\"actions\":[\"\xff\"]}", "not JSON"},
         answer_case{"array", "[1]", "not a message with a type"},
@@ -56,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"state_not_string", R"({"type":"outputs","actions":[],"state":3})",
                     "state is not a string"}),
     [](const ::testing::TestParamInfo<answer_case>& info) { return std::string(info.param.name); });
+
+TEST(runner_protocol, nesting_is_bounded) {
+    const auto nested = [](int depth) {
+        return R"({"type":"ready","x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    std::string reason;
+    EXPECT_TRUE(runner::read_ready(nested(255), reason)) << reason;
+    EXPECT_FALSE(runner::read_ready(nested(256), reason));
+    EXPECT_NE(reason.find("nested deeper than 256"), std::string::npos) << reason;
+    EXPECT_FALSE(runner::read_ready(nested(100000), reason));
+    // Brackets in strings are no nesting.
+    EXPECT_TRUE(
+        runner::read_ready(R"({"type":"ready","x":")" + std::string(1000, '[') + "\\\"\"}", reason))
+        << reason;
+}
+
+TEST(runner_protocol, an_error_message_is_shown_safe_for_a_terminal) {
+    std::string reason;
+    EXPECT_FALSE(runner::read_ready(R"({"type":"error","message":"a\u001b[2J\u0000\tb"})", reason));
+    EXPECT_EQ(reason, "the adapter reports an error: a\\u001b[2J\\u0000\tb");
+    EXPECT_EQ(runner::terminal_text("caf\xC3\xA9 \x7f\xC2\xA0\xFF"),
+              "caf\xC3\xA9 \\u007f\xC2\xA0\xEF\xBF\xBD");
+}
 
 TEST(runner_protocol, ready_answers) {
     std::string reason;
@@ -118,7 +149,7 @@ TEST_F(runner_model, the_transition_suite_expects_what_its_paths_take) {
 TEST_F(runner_model, shorter_routes_end_with_the_failing_step_shortest_first) {
     // idle -coin-> paid -coin-> paid -coin-> paid -cancel-> idle: the cancel
     // step is reached in two steps.
-    const auto all = model_->paths(4, false, {});
+    const auto all = runner::all_tests(*model_->paths(4, false, {}));
     const runner::planned_test* route = nullptr;
     for (const auto& p : all) {
         std::vector<int> ts;
@@ -140,8 +171,8 @@ TEST_F(runner_model, shorter_routes_end_with_the_failing_step_shortest_first) {
 }
 
 TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
-    const auto a = model_->walk(30, 99, {});
-    const auto b = model_->walk(30, 99, {});
+    const auto a = runner::all_tests(*model_->walk(30, 99, {}));
+    const auto b = runner::all_tests(*model_->walk(30, 99, {}));
     ASSERT_EQ(a.size(), b.size());
     std::size_t steps = 0;
     std::set<int> seen;
@@ -158,6 +189,42 @@ TEST_F(runner_model, a_walk_depends_on_its_seed_alone_and_covers_first) {
     EXPECT_EQ(seen.size(), 10u); // every transition well before the end
 }
 
+TEST_F(runner_model, a_walk_is_planned_as_its_steps_are_taken) {
+    // The vending machine has no dead end: the whole walk is one test, whose
+    // steps come one at a time, the same again from a restart.
+    const auto walk = model_->walk(200000, 5, {});
+    EXPECT_EQ(walk->count(), 1);
+    runner::planned_test test;
+    ASSERT_TRUE(walk->next(test));
+    EXPECT_TRUE(test.steps.empty());
+    ASSERT_TRUE(test.more);
+    EXPECT_EQ(test.more->size(), 200000u);
+    const auto again = test.more->restart();
+    runner::planned_step one, two;
+    for (int k = 0; k < 1000; ++k) {
+        ASSERT_TRUE(test.more->next(one));
+        ASSERT_TRUE(again->next(two));
+        ASSERT_EQ(one.transition, two.transition);
+        ASSERT_TRUE(one.inputs);
+        EXPECT_EQ(one.inputs, two.inputs); // shared, not copied
+    }
+    EXPECT_FALSE(walk->next(test));
+}
+
+TEST_F(runner_model, paths_come_one_at_a_time_as_walkforge_numbers_them) {
+    const auto all = model_->paths(3, false, {});
+    const auto mine = model_->paths(3, false, {1, 3});
+    EXPECT_EQ(mine->count(), (all->count() + 2) / 3); // numbers 1, 4, 7...
+    runner::planned_test test;
+    std::int64_t seen = 0;
+    while (mine->next(test)) {
+        EXPECT_EQ(test.number % 3, 1);
+        EXPECT_FALSE(test.more);
+        ++seen;
+    }
+    EXPECT_EQ(seen, mine->count());
+}
+
 TEST_F(runner_model, replay_refuses_what_is_no_path) {
     const char* bad[] = {
         "not json",
@@ -166,6 +233,9 @@ TEST_F(runner_model, replay_refuses_what_is_no_path) {
         R"({"number":1,"steps":[{"transition":0,"inputs":{}}]})", // the initial transition
         R"({"number":1,"steps":[{"transition":99,"inputs":{}}]})",
         R"({"number":1,"steps":[{"transition":1,"inputs":{"coin":1}}]})",
+        // No route: transition 6 leaves "paid", the path starts in "idle".
+        R"({"number":1,"steps":[{"transition":6,"inputs":{}}]})",
+        R"({"number":1,"steps":[{"transition":2,"inputs":{}},{"transition":3,"inputs":{}}]})",
     };
     for (const char* line : bad) {
         std::vector<runner::planned_test> out;
@@ -173,6 +243,27 @@ TEST_F(runner_model, replay_refuses_what_is_no_path) {
         EXPECT_FALSE(model_->replay(std::string("\n") + line, {}, out, reason)) << line;
         EXPECT_EQ(reason.rfind("line 2: ", 0), 0u) << reason;
     }
+    std::vector<runner::planned_test> out;
+    std::string reason;
+    const std::string deep = R"({"number":1,"steps":[{"transition":2,"inputs":{}}],"x":)" +
+                             std::string(50000, '[') + std::string(50000, ']') + "}";
+    EXPECT_FALSE(model_->replay(deep, {}, out, reason));
+    EXPECT_EQ(reason, "line 1: arrays and objects nested deeper than 256");
+    EXPECT_FALSE(model_->replay("\n \n", {}, out, reason));
+    EXPECT_EQ(reason, "holds no path to replay");
+}
+
+TEST_F(runner_model, replay_takes_routes_of_the_model_and_ignores_what_it_does_not_read) {
+    std::vector<runner::planned_test> out;
+    std::string reason;
+    EXPECT_TRUE(model_->replay(
+        R"({"number":4,"steps":[{"transition":2,"inputs":{}},{"transition":6,"inputs":{}},)"
+        R"({"transition":4,"inputs":null}],"big":1e999999})",
+        {}, out, reason))
+        << reason;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].number, 4);
+    EXPECT_EQ(out[0].steps.size(), 3u);
 }
 
 } // namespace

@@ -96,6 +96,13 @@ bool write_file(const String& path, const std::function<void(std::ostream&)>& wr
     return written.written;
 }
 
+bool check_output(const String& path) {
+    const output_file::outcome checked = output_file::check(path);
+    if (!checked.written)
+        std::cerr << "vorn: cannot write " << path << ": " << checked.reason() << "\n";
+    return checked.written;
+}
+
 String create_temporary_beside(const String& path) {
     String name = path + ".XXXXXX";
     const int fd = mkstemp(name.data());

@@ -68,6 +68,10 @@ std::unique_ptr<vorn_tpen_fichier> load_model_to_write(const String& in, const S
 /// and false.
 bool write_file(const String& path, const std::function<void(std::ostream&)>& write);
 
+/// Whether write_file could write `path`, found before any work is done and
+/// without writing it; false after the message write_file would give.
+bool check_output(const String& path);
+
 /// Creates an empty file beside `path`, named `path`.XXXXXX, with the mode
 /// write_file gives its output: for outputs that another program writes and
 /// that are renamed into place. Its name, or "" with errno set.

@@ -4,7 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "tool/vorn/commands.h"
 #include "tool/vorn/picture_output.h"
 #include "tool/vorn/run_html.h"
+#include "util/output_file.h"
 
 namespace vorn_cli {
 
@@ -37,11 +41,12 @@ struct run_arguments {
     std::string paths;
     bool noloop = false;
     long long max_tests = 10000;
-    long long walk = 0;
+    std::string walk;
     std::string seed;
     std::string replay;
     bool ordered = false;
-    double step_timeout = 10;
+    std::string step_timeout = "10";
+    std::string start_timeout = "60";
     bool fail_fast = false;
     bool no_shrink = false;
     std::string junit;
@@ -51,7 +56,36 @@ struct run_arguments {
     std::string html;
     int jobs = 1;
     std::string shard;
+    /// The report options as given, to tell an empty name from none.
+    struct output {
+        const char* flag;
+        const std::string* name;
+        const CLI::Option* option;
+    };
+    std::vector<output> outputs;
 };
+
+// Whole decimal digits, at most `most`; the value in `out`.
+bool read_digits(const std::string& text, unsigned long long most, unsigned long long& out) {
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0 && out <= most;
+}
+
+// Seconds from 0.001 to a day, as a number of milliseconds.
+bool read_seconds(const std::string& text, std::chrono::milliseconds& out) {
+    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
+        return false;
+    out = std::chrono::milliseconds(std::llround(seconds * 1000));
+    return true;
+}
 
 // "K/N" with 0 <= K < N.
 bool read_shard(const std::string& text, runner::shard& out) {
@@ -71,7 +105,24 @@ int usage(const std::string& message) {
     return bad_usage;
 }
 
+// Whether two names are one file: the same file already, or the same name once
+// the folders of each are resolved.
+bool same_path(const std::string& a, const std::string& b) {
+    if (output_file::same_file(a, b))
+        return true;
+    std::error_code error;
+    const auto one = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return a == b;
+    const auto two = std::filesystem::weakly_canonical(b, error);
+    return error ? a == b : one == two;
+}
+
 bool read_text(const std::string& path, std::string& text) {
+    if (const std::string reason = unreadable_reason(path); !reason.empty()) {
+        std::cerr << "vorn run: cannot read " << path << ": " << reason << "\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "vorn run: cannot read " << path << ": " << std::strerror(errno) << "\n";
@@ -104,16 +155,45 @@ int run(const run_arguments& a) {
             return usage("--paths wants a whole number from 1 to 2147483647 or inf: " + a.paths);
         diameter = *read;
     }
+    unsigned long long walk = 0;
+    if (!a.walk.empty() && (!read_digits(a.walk, 1000000000, walk) || walk == 0))
+        return usage("--walk wants whole digits, from 1 to 1000000000: " + a.walk);
     std::uint64_t seed = 0;
     if (!a.seed.empty()) {
-        if (a.seed.size() > 19 || a.seed.find_first_not_of("0123456789") != std::string::npos)
-            return usage("--seed wants a whole number: " + a.seed);
-        seed = std::stoull(a.seed);
+        unsigned long long read = 0;
+        if (!read_digits(a.seed, 9999999999999999999ull, read))
+            return usage("--seed wants whole digits, from 0 to 9999999999999999999: " + a.seed);
+        seed = read;
     } else {
         std::random_device device;
         seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
         seed %= 10000000000000000000ull;
     }
+    runner::run_options options;
+    if (!read_seconds(a.step_timeout, options.step_timeout))
+        return usage("--step-timeout wants seconds, from 0.001 to 86400: " + a.step_timeout);
+    if (!read_seconds(a.start_timeout, options.start_timeout))
+        return usage("--start-timeout wants seconds, from 0.001 to 86400: " + a.start_timeout);
+    // Reports never replace an input nor one another, and each is checked
+    // before the first test: a run of hours must not end in an unwritable path.
+    std::vector<std::pair<std::string, std::string>> named; // (what, path)
+    named.emplace_back("the model", a.model);
+    if (!a.replay.empty())
+        named.emplace_back("the --replay file", a.replay);
+    for (const run_arguments::output& out : a.outputs) {
+        if (out.option->count() == 0)
+            continue;
+        if (out.name->empty())
+            return usage(std::string(out.flag) + " wants a file name, not an empty one");
+        for (const auto& [what, path] : named)
+            if (same_path(*out.name, path))
+                return usage(std::string(out.flag) + " " + *out.name + " would replace " + what);
+        named.emplace_back(std::string("the ") + out.flag + " file", *out.name);
+    }
+
+    for (const run_arguments::output& out : a.outputs)
+        if (out.option->count() > 0 && !check_output(*out.name))
+            return failure;
 
     const auto loaded = load_model(a.model);
     if (!loaded)
@@ -126,7 +206,7 @@ int run(const run_arguments& a) {
     }
 
     runner::run_report report;
-    std::vector<runner::planned_test> tests;
+    std::unique_ptr<runner::test_source> tests;
     if (!a.paths.empty()) {
         std::string count;
         if (!model->count_paths(static_cast<int>(diameter), a.noloop, part, count, reason)) {
@@ -135,26 +215,30 @@ int run(const run_arguments& a) {
         }
         std::cout << "paths: " << count << std::endl;
         if (count == "inf")
-            return usage("a cycle is reachable and the diameter is inf: the paths never end");
+            return usage(std::string("a cycle is reachable and the diameter is ") +
+                         (a.paths == "inf" ? "inf" : a.paths + ", which counts as inf") +
+                         ": the paths never end");
         if (count.size() > 18 || std::stoll(count) > a.max_tests)
             return usage(count + " tests are more than --max-tests " + std::to_string(a.max_tests) +
                          " allows; choose a smaller diameter, --noloop, --shard or a larger "
                          "--max-tests");
         tests = model->paths(static_cast<int>(diameter), a.noloop, part);
         report.selection = "paths of diameter " + a.paths + (a.noloop ? " without loops" : "");
-    } else if (a.walk > 0) {
-        tests = model->walk(a.walk, seed, part);
+    } else if (walk > 0) {
+        tests = model->walk(static_cast<std::int64_t>(walk), seed, part);
         report.seed = seed;
         report.selection =
-            "walk of " + std::to_string(a.walk) + " steps, seed " + std::to_string(seed);
+            "walk of " + std::to_string(walk) + " steps, seed " + std::to_string(seed);
     } else if (!a.replay.empty()) {
         std::string text;
         if (!read_text(a.replay, text))
             return failure;
-        if (!model->replay(text, part, tests, reason)) {
+        std::vector<runner::planned_test> replayed;
+        if (!model->replay(text, part, replayed, reason)) {
             std::cerr << "vorn run: " << a.replay << ": " << reason << "\n";
             return failure;
         }
+        tests = runner::listed_tests(std::move(replayed));
         report.selection = "replay of " + a.replay;
     } else if (a.complete) {
         if (!model->complete_suite(a.extra_states, a.ordered, part, tests, reason)) {
@@ -165,20 +249,18 @@ int run(const run_arguments& a) {
                            (a.extra_states == 1 ? " extra state" : " extra states");
     } else {
         const bool states = a.suite == "states";
-        tests = model->suite(
-            states ? runner::suite_cover::states : runner::suite_cover::transitions, part);
+        tests = runner::listed_tests(model->suite(
+            states ? runner::suite_cover::states : runner::suite_cover::transitions, part));
         report.selection = states ? "state suite" : "transition suite";
     }
     report.model = a.model;
     if (part.count > 1)
         report.selection += ", shard " + a.shard;
-    std::cout << "vorn run: " << a.model << ": " << tests.size()
-              << (tests.size() == 1 ? " test (" : " tests (") << report.selection << ")"
-              << std::endl;
+    const std::int64_t planned = tests->count();
+    std::cout << "vorn run: " << a.model << ": " << planned
+              << (planned == 1 ? " test (" : " tests (") << report.selection << ")" << std::endl;
 
-    runner::run_options options;
     options.adapter = a.adapter;
-    options.step_timeout = std::chrono::milliseconds(static_cast<long long>(a.step_timeout * 1000));
     options.ordered = a.ordered;
     options.fail_fast = a.fail_fast;
     options.jobs = a.jobs;
@@ -188,8 +270,8 @@ int run(const run_arguments& a) {
         options.progress = [](std::int64_t done, std::int64_t total) {
             std::cerr << "\rvorn run: " << done << " of " << total << " tests" << std::flush;
         };
-    runner::run_report ran = runner::run_tests(*model, tests, options);
-    if (terminal && !tests.empty())
+    runner::run_report ran = runner::run_tests(*model, *tests, options);
+    if (terminal && planned > 0)
         std::cerr << "\n";
     ran.model = report.model;
     ran.selection = report.selection;
@@ -255,11 +337,14 @@ void add_run_commands(CLI::App& app) {
         ->needs(paths);
     auto* walk = command
                      ->add_option("--walk", a->walk,
-                                  "tests: a walk of STEPS steps that prefers what it has not "
-                                  "gone through yet")
-                     ->option_text("STEPS")
-                     ->check(CLI::Range(1LL, 1000000000LL));
-    command->add_option("--seed", a->seed, "with --walk: the seed (default: a random one, printed)")
+                                  "tests: a walk of STEPS steps (1 to 1000000000) that prefers "
+                                  "what it has not gone through yet")
+                     ->option_text("STEPS");
+    command
+        ->add_option("--seed", a->seed,
+                     "with --walk: the seed, 0 to 9999999999999999999 (default: a random one, "
+                     "printed)")
+        ->option_text("S")
         ->needs(walk);
     auto* replay = command
                        ->add_option("--replay", a->replay,
@@ -284,29 +369,41 @@ void add_run_commands(CLI::App& app) {
     command
         ->add_option("--step-timeout", a->step_timeout,
                      "seconds to wait for each answer of the adapter (default 10)")
-        ->check(CLI::Range(0.001, 86400.0));
+        ->option_text("SECONDS");
+    command
+        ->add_option("--start-timeout", a->start_timeout,
+                     "seconds a newly started adapter has to answer its first reset (default "
+                     "60)")
+        ->option_text("SECONDS");
     command->add_flag("--fail-fast", a->fail_fast, "start no test after a failure or an error");
     command->add_flag("--no-shrink", a->no_shrink, "look for no shorter reproduction of failures");
-    command->add_option("--junit", a->junit, "write a JUnit XML report to FILE")
-        ->option_text("FILE");
-    command->add_option("--json", a->json, "write one JSON object per test to FILE")
-        ->option_text("FILE");
-    command
-        ->add_option("--reproductions", a->reproductions,
-                     "write the reproduction of each failure to FILE, for --replay")
-        ->option_text("FILE");
-    command
-        ->add_option("--picture", a->picture,
-                     "draw the model laid out by Graphviz, each transition by its verdict: "
-                     "passed, failed (with the first failing test) or not exercised "
-                     "(.png, .svg or .pdf)")
-        ->option_text("OUT")
-        ->check(CLI::Validator(picture_name_problem, "PICTURE"));
-    command
-        ->add_option("--html", a->html,
-                     "write one self-contained HTML report to FILE: the picture, the summary, "
-                     "one row per test, a failure's steps and replay command")
-        ->option_text("FILE");
+    const auto output = [&](const char* flag, std::string& name, CLI::Option* option) {
+        a->outputs.push_back({flag, &name, option});
+    };
+    output("--junit", a->junit,
+           command->add_option("--junit", a->junit, "write a JUnit XML report to FILE")
+               ->option_text("FILE"));
+    output("--json", a->json,
+           command->add_option("--json", a->json, "write one JSON object per test to FILE")
+               ->option_text("FILE"));
+    output("--reproductions", a->reproductions,
+           command
+               ->add_option("--reproductions", a->reproductions,
+                            "write the reproduction of each failure to FILE, for --replay")
+               ->option_text("FILE"));
+    output("--picture", a->picture,
+           command
+               ->add_option("--picture", a->picture,
+                            "draw the model laid out by Graphviz, each transition by its verdict: "
+                            "passed, failed (with the first failing test) or not exercised "
+                            "(.png, .svg or .pdf)")
+               ->check(CLI::Validator(picture_name_problem, "PICTURE")));
+    output("--html", a->html,
+           command
+               ->add_option("--html", a->html,
+                            "write one self-contained HTML report to FILE: the picture, the "
+                            "summary, one row per test, a failure's steps and replay command")
+               ->option_text("FILE"));
     command->add_option("--jobs", a->jobs, "adapters run at once (default 1)")
         ->check(CLI::Range(1, 256));
     command

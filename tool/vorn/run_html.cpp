@@ -24,7 +24,7 @@ std::string joined(const std::vector<std::string>& names) {
 run_step step_of(const runner::step_result& s, bool answered) {
     run_step step;
     step.transition = s.expected.transition;
-    step.inputs = runner::inputs_text(s.inputs);
+    step.inputs = runner::inputs_text(*s.inputs);
     step.expected = joined(s.expected.actions) + " (state " + s.expected.target.name + ")";
     step.observed = joined(s.observed_actions);
     if (s.observed_state)

@@ -19,6 +19,12 @@ hold "take": true, where MODE says what goes wrong:
              (its pid in $FAKE_PIDS), and ignores end and the closed input
   wrong      answers actions the model does not expect (a failure, not an
              error), and writes its pid to $FAKE_PIDS when it starts
+  controls   writes terminal control bytes to its standard error, then a
+             line that is not JSON holding some
+  ctlerror   answers an error message holding terminal control bytes and a NUL
+  bignumber  correct, every answer with a member holding a number beyond a
+             double's range
+  slowstart  correct, after sleeping $FAKE_SLEEP seconds before it reads anything
   correct    answers correctly
   log        correct, and appends every line it reads to $FAKE_LOG
 """
@@ -49,12 +55,17 @@ def sleeper():
 
 
 def say(obj):
-    sys.stdout.write(json.dumps(obj) + "\n")
+    text = json.dumps(obj)
+    if mode == "bignumber":
+        text = text[:-1] + ', "big": 1e999999, "huge": -' + "9" * 400 + "}"
+    sys.stdout.write(text + "\n")
     sys.stdout.flush()
 
 
 if mode == "linger":
     note_pid(sleeper().pid)
+if mode == "slowstart":
+    time.sleep(float(os.environ["FAKE_SLEEP"]))
 if mode == "wrong":
     note_pid(os.getpid())
 for line in sys.stdin:
@@ -77,7 +88,8 @@ for line in sys.stdin:
         say({"type": "ready"})
         continue
     inputs = message["inputs"]
-    if inputs["take"] and mode not in ("correct", "log", "linger", "noread"):
+    if inputs["take"] and mode not in ("correct", "log", "linger", "noread", "bignumber",
+                                       "slowstart"):
         sys.stderr.write("fake adapter: going wrong (%s)\n" % mode)
         sys.stderr.flush()
         if mode == "exit":
@@ -96,6 +108,11 @@ for line in sys.stdin:
             say({"type": "outputs", "actions": "deliver"})
         elif mode == "error":
             say({"type": "error", "message": "the tray is jammed"})
+        elif mode == "controls":
+            sys.stderr.write("\x1b[2J\x1b]0;owned\x07cleared\n")
+            sys.stdout.write("\x1b[31mred\x00\n")
+        elif mode == "ctlerror":
+            say({"type": "error", "message": "jam\x1b[31m\x00\x9b2J"})
         elif mode == "wrong":
             say({"type": "outputs", "actions": ["not_an_action"]})
         elif mode == "child":

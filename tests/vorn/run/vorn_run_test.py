@@ -194,6 +194,17 @@ class SystemTest(RunTest):
         self.assertEqual(strip(self.results(one)), strip(self.results(two)))
         self.assertEqual(sum(len(r["steps"]) for r in self.results(one)), 40)
 
+    def test_a_long_walk_keeps_its_last_steps_and_all_its_coverage(self):
+        results = self.path("r.jsonl")
+        done = self.vorn(VENDING, "--walk", "5000", "--seed", "3", "--json", results,
+                         adapter=[CPP_ADAPTER])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(self.summary(done.stdout)["transitions covered"], "10 of 10 (100.00%)")
+        [r] = self.results(results)
+        self.assertEqual(r["planned_steps"], 5000)
+        self.assertEqual(r["steps_dropped"], 3000)
+        self.assertEqual([s["step"] for s in r["steps"]], list(range(3001, 5001)))
+
     def test_paths_over_max_tests_are_refused(self):
         done = self.vorn(VENDING, "--paths", "12", "--max-tests", "5", adapter=[CPP_ADAPTER])
         self.assertEqual(done.returncode, 2)
@@ -257,17 +268,32 @@ class SystemTest(RunTest):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
     def test_usage(self):
+        # (arguments, what the message says); every one is status 2.
         cases = [
-            [VENDING],                                      # no adapter
-            [VENDING, "--shard", "3/3", "--", "x"],
-            [VENDING, "--paths", "0", "--", "x"],
-            [VENDING, "--suite", "states", "--walk", "3", "--", "x"],
-            [VENDING, "--seed", "3", "--", "x"],
-            [VENDING, "--jobs", "0", "--", "x"],
+            ([VENDING], "name the adapter program"),
+            ([VENDING, "--shard", "3/3", "--", "x"], "--shard"),
+            ([VENDING, "--paths", "0", "--", "x"], "--paths"),
+            ([VENDING, "--suite", "states", "--walk", "3", "--", "x"], "excludes"),
+            ([VENDING, "--seed", "3", "--", "x"], "requires"),
+            ([VENDING, "--jobs", "0", "--", "x"], "--jobs"),
+            ([VENDING, "--walk", "1e9", "--", "x"], "--walk wants whole digits, from 1 to 1000000000"),
+            ([VENDING, "--walk", "1000000001", "--", "x"], "from 1 to 1000000000"),
+            ([VENDING, "--walk", "3", "--seed", "-1", "--", "x"],
+             "--seed wants whole digits, from 0 to 9999999999999999999: -1"),
+            ([VENDING, "--walk", "3", "--seed", "10000000000000000000", "--", "x"],
+             "from 0 to 9999999999999999999"),
+            ([VENDING, "--step-timeout", "nan", "--", "x"], "--step-timeout wants seconds"),
+            ([VENDING, "--step-timeout", "inf", "--", "x"], "--step-timeout wants seconds"),
+            ([VENDING, "--step-timeout", "0", "--", "x"], "from 0.001 to 86400"),
+            ([VENDING, "--start-timeout", "-nan", "--", "x"], "--start-timeout wants seconds"),
+            ([VENDING, "--paths", "2147483647", "--", "x"],
+             "the diameter is 2147483647, which counts as inf"),
         ]
-        for args in cases:
+        for args, message in cases:
             with self.subTest(args=args):
-                self.assertEqual(self.vorn(*args).returncode, 2)
+                done = self.vorn(*args)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr.decode())
 
     def test_protocol_lines_follow_the_schema(self):
         self.vorn(VENDING, adapter=FAKE + ["log"])
@@ -358,6 +384,114 @@ class FaultTest(RunTest):
         done = self.vorn(VENDING, adapter=[self.path("no-such-adapter")])
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"cannot start", done.stdout)
+
+
+class ReportPathTest(RunTest):
+    """Reports never replace an input nor one another, and a report that cannot
+    be written is found before the first test."""
+
+    def test_outputs_that_name_an_input_or_each_other_are_refused(self):
+        with open(self.path("r.jsonl"), "wb") as f:
+            f.write(subprocess.run([VORN, "paths", VENDING, "1", "--json"], capture_output=True,
+                                   check=True, cwd=self.dir.name).stdout)
+        with open(self.path("r.jsonl"), "rb") as f:
+            replay = f.read()
+        cases = [
+            (["--replay", "r.jsonl", "--reproductions", "r.jsonl"], "would replace the --replay file"),
+            (["--replay", "r.jsonl", "--junit", "./r.jsonl"], "would replace the --replay file"),
+            (["--junit", "x.xml", "--json", "x.xml"], "--json x.xml would replace the --junit file"),
+            (["--html", VENDING], "would replace the model"),
+            (["--junit", ""], "--junit wants a file name"),
+            (["--reproductions", ""], "--reproductions wants a file name"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = self.vorn(VENDING, *args, adapter=FAKE + ["log"])
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(message, done.stderr.decode())
+                self.assertFalse(os.path.exists(self.path("log")))  # no test ran
+                self.assertFalse(os.path.exists(self.path("x.xml")))
+                with open(self.path("r.jsonl"), "rb") as f:
+                    self.assertEqual(f.read(), replay)
+
+    def test_an_unwritable_report_is_found_before_the_first_test(self):
+        os.mkdir(self.path("folder"))
+        for flag in ("--junit", "--json", "--reproductions", "--html", "--picture"):
+            with self.subTest(flag):
+                target = "folder" if flag != "--picture" else "no/such/dir/p.svg"
+                done = self.vorn(VENDING, "--paths", "3", flag, target, adapter=FAKE + ["log"])
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertIn(("cannot write " + target).encode(), done.stderr)
+                self.assertEqual(done.stdout, b"")
+                self.assertFalse(os.path.exists(self.path("log")))
+        self.assertEqual(os.listdir(self.path("folder")), [])
+
+
+class ReplayFileTest(RunTest):
+    def replay(self, text):
+        with open(self.path("r.jsonl"), "w") as f:
+            f.write(text)
+        return self.vorn(VENDING, "--replay", "r.jsonl", adapter=FAKE + ["log"])
+
+    def test_a_replay_that_runs_no_test_is_no_success(self):
+        os.mkdir(self.path("folder"))
+        done = self.vorn(VENDING, "--replay", "folder", adapter=FAKE + ["log"])
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"cannot read folder: Is a directory", done.stderr)
+        for text in ("", "\n  \n"):
+            with self.subTest(repr(text)):
+                done = self.replay(text)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"r.jsonl: holds no path to replay", done.stderr)
+
+    def test_a_path_that_is_no_route_of_the_model_is_refused_at_its_first_wrong_step(self):
+        idle = {"coin": False, "select": False, "cancel": False, "take": False}
+        coin = dict(idle, coin=True)
+        step = lambda t, inputs: {"transition": t, "inputs": inputs}
+        good = {"number": 1, "steps": [step(2, coin), step(6, coin)]}
+        bad = {"number": 2, "steps": [step(2, coin), step(7, idle), step(4, idle)]}
+        done = self.replay(json.dumps(good) + "\n" + json.dumps(bad) + "\n")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn(b'r.jsonl: line 2: path 2, step 2: transition 7 leaves state "', done.stderr)
+        self.assertIn(b'not "paid" where the steps before lead', done.stderr)
+        self.assertFalse(os.path.exists(self.path("log")))
+
+    def test_nesting_and_numbers_in_members_that_are_not_read(self):
+        step = '{"transition":2,"inputs":{"coin":true,"select":false,"cancel":false,"take":false}}'
+        deep = '{"number":1,"steps":[%s],"x":%s%s}\n' % (step, "[" * 50000, "]" * 50000)
+        done = self.replay(deep)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn(b"line 1: arrays and objects nested deeper than 256", done.stderr)
+        done = self.replay('{"number":1,"steps":[%s],"x":1e999999,"y":[%s]}\n'
+                           % (step, "[" * 200 + "]" * 200))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+class AdapterTextTest(RunTest):
+    def test_control_bytes_from_the_adapter_reach_the_summary_escaped(self):
+        for mode, shown in (("controls", rb"\u001b[31mred\u0000"),
+                            ("ctlerror", rb"jam\u001b[31m\u0000\u009b2J")):
+            with self.subTest(mode):
+                done = self.vorn(VENDING, "--paths", "3", adapter=FAKE + [mode])
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                for raw in (b"\x1b", b"\x00", b"\x07", b"\xc2\x9b"):
+                    self.assertNotIn(raw, done.stdout)
+                self.assertIn(shown, done.stdout)
+                if mode == "controls":
+                    self.assertIn(rb"| \u001b[2J\u001b]0;owned\u0007cleared", done.stdout)
+
+    def test_numbers_beyond_a_double_in_members_not_read_are_accepted(self):
+        done = self.vorn(VENDING, adapter=FAKE + ["bignumber"])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_the_start_of_an_adapter_has_its_own_deadline(self):
+        self.env["FAKE_SLEEP"] = "1.5"
+        done = self.vorn(VENDING, "--step-timeout", "0.5", adapter=FAKE + ["slowstart"])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        done = self.vorn(VENDING, "--start-timeout", "0.5", "--step-timeout", "60",
+                         adapter=FAKE + ["slowstart"])
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn(b"at the reset: the adapter did not answer within 0.5 s", done.stdout)
 
 
 class Latin1Test(RunTest):
