@@ -100,7 +100,7 @@ struct test_model::impl {
             input_values values;
             for (const auto& [name, value] : c.classes().inputs(k))
                 values.emplace_back(latin1_to_utf8(name), value);
-            step.inputs = std::move(values);
+            step.inputs = std::make_shared<const input_values>(std::move(values));
             test.steps.push_back(std::move(step));
             state = c.classes().machine().next(state, k);
         }
