@@ -22,13 +22,14 @@
 // costs nothing; otherwise the continuation added to both nodes is, among a
 // shared continuation followed by a shortest separating word or the
 // splitting tree's word of the states it reaches, the one that lengthens the
-// suite least, counting a reset for a branch off an inner node, as the SPYH
-// method weighs its choices (M. Soucha, K. Bogdanov, "SPYH-method: an
-// improvement in testing of finite-state machines", 2018). Departures: the
-// pairs are taken in a fixed order (the state cover first, then the
-// traversal depth first), not reordered by cost; the shared continuations
-// searched and the candidates weighed are capped, which only costs length;
-// and on machines where the pair checks (states times traversal) would be
+// suite least, counting a reset for a branch off an inner node (weighing a
+// separation by what it adds to the tree, and reusing the continuations the
+// tree already holds, is also the aim of M. Soucha, K. Bogdanov,
+// "SPYH-method: an improvement in testing of finite-state machines", 2018).
+// Departures: the pairs are taken in a fixed order (the state cover first,
+// then the traversal depth first), not reordered by cost; the shared
+// continuations searched and the candidates weighed are capped, which only
+// costs length; and where the pair checks (states times traversal) would be
 // too many, the construction is skipped and the first one is written.
 //
 // The tests are the leaves of one prefix tree, so that no test is a prefix

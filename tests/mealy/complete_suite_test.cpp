@@ -63,8 +63,9 @@ TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
         const std::vector<word> tests = complete_tests(m, 1, method);
         for (const word& a : tests)
             for (const word& b : tests) {
-                if (&a != &b)
+                if (&a != &b) {
                     ASSERT_FALSE(a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin()));
+                }
             }
         const mealy::suite_figures counted = mealy::complete_suite(m, 1, nullptr, method);
         EXPECT_EQ(counted.tests, static_cast<long long>(tests.size()));
