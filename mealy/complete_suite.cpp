@@ -334,7 +334,7 @@ class separation_builder {
     }
 
   private:
-    static constexpr std::size_t explored_limit = 4096;
+    static constexpr std::size_t explored_limit = 1024;
     static constexpr std::size_t candidate_limit = 64;
 
     int child(int node, int i) const {
