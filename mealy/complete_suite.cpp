@@ -1,4 +1,6 @@
-// The suite is the HSI method's: G. Luo, A. Petrenko, G. v. Bochmann,
+// Two constructions; per machine the shorter suite is written.
+//
+// The first is the HSI method's: G. Luo, A. Petrenko, G. v. Bochmann,
 // "Selecting test sequences for partially-specified nondeterministic finite
 // state machines" (1994): the state cover, extended by every word of up to
 // K + 1 inputs, each node followed by the harmonised identifier of the state
@@ -9,8 +11,29 @@
 // states share the word of their lowest common node, which separates them.
 // Each node's word is a shortest one that splits its block, chosen input by
 // input to split it into as many parts as possible, which keeps the tree
-// shallow and the identifiers few. The tests are the leaves of one prefix
-// tree, so that no test is a prefix of another.
+// shallow and the identifiers few.
+//
+// The second follows the H method: R. Dorofeeva, K. El-Fakih, N. Yevtushenko,
+// "An improved conformance testing method" (2005). The same state cover and
+// traversal, then only the separations the tree lacks: two state-cover nodes
+// of different states, a traversal node and a state-cover node of another
+// state, two nodes of one traversal path reaching different states. A pair
+// the tree already separates (a shared continuation with different outputs)
+// costs nothing; otherwise the continuation added to both nodes is, among a
+// shared continuation followed by a shortest separating word or the
+// splitting tree's word of the states it reaches, the one that lengthens the
+// suite least, counting a reset for a branch off an inner node (weighing a
+// separation by what it adds to the tree, and reusing the continuations the
+// tree already holds, is also the aim of M. Soucha, K. Bogdanov,
+// "SPYH-method: an improvement in testing of finite-state machines", 2018).
+// Departures: the pairs are taken in a fixed order (the state cover first,
+// then the traversal depth first), not reordered by cost; the shared
+// continuations searched and the candidates weighed are capped, which only
+// costs length; and where the pair checks (states times traversal) would be
+// too many, the construction is skipped and the first one is written.
+//
+// The tests are the leaves of one prefix tree, so that no test is a prefix
+// of another.
 
 #include "mealy/complete_suite.h"
 
@@ -190,31 +213,43 @@ std::vector<std::vector<std::vector<int>>> state_identifiers(const machine& m) {
     return ids;
 }
 
-suite_figures complete_suite(const machine& spec, int extra_states, const test_sink& sink) {
+namespace {
+
+/// Appends a breadth-first state cover from the initial state to an empty
+/// tree through step(node, input); per state its node, and the states in the
+/// order met.
+template <class Step>
+std::vector<int> add_state_cover(const machine& spec, Step step, std::vector<int>& order) {
     const int n = spec.states(), m = spec.inputs();
-    if (n == 0 || m == 0)
-        return {};
-    const auto ids = state_identifiers(spec);
-    prefix_tree tree(m);
-    // The state cover: a breadth-first tree from the initial state.
     std::vector<int> access(static_cast<std::size_t>(n), -1);
     access[static_cast<std::size_t>(spec.initial())] = 0;
-    std::vector<int> queue{spec.initial()};
-    for (std::size_t head = 0; head < queue.size(); ++head)
+    order = {spec.initial()};
+    for (std::size_t head = 0; head < order.size(); ++head)
         for (int i = 0; i < m; ++i) {
-            const int d = spec.next(queue[head], i);
+            const int d = spec.next(order[head], i);
             if (access[static_cast<std::size_t>(d)] < 0) {
-                access[static_cast<std::size_t>(d)] = tree.step(access[static_cast<std::size_t>(queue[head])], i);
-                queue.push_back(d);
+                access[static_cast<std::size_t>(d)] =
+                    step(access[static_cast<std::size_t>(order[head])], i);
+                order.push_back(d);
             }
         }
-    // From each state's access word, every word of up to K + 1 inputs, each
-    // node followed by the identifier of its state.
+    return access;
+}
+
+/// The HSI suite's tree: from each state's access word, every word of up to
+/// K + 1 inputs, each node followed by the identifier of its state.
+prefix_tree identifier_tree(const machine& spec, int extra_states) {
+    const int m = spec.inputs();
+    const auto ids = state_identifiers(spec);
+    prefix_tree tree(m);
+    std::vector<int> order;
+    const std::vector<int> access =
+        add_state_cover(spec, [&](int node, int i) { return tree.step(node, i); }, order);
     const int depth = extra_states + 1;
     struct frame {
         int node, state, length;
     };
-    for (int s : queue) {
+    for (int s : order) {
         std::vector<frame> stack{{access[static_cast<std::size_t>(s)], s, 0}};
         while (!stack.empty()) {
             const frame f = stack.back();
@@ -225,6 +260,215 @@ suite_figures complete_suite(const machine& spec, int extra_states, const test_s
                 for (int i = m - 1; i >= 0; --i)
                     stack.push_back({tree.step(f.node, i), spec.next(f.state, i), f.length + 1});
         }
+    }
+    return tree;
+}
+
+/// The tree of the separating construction, with the state each node reaches.
+class separation_builder {
+  public:
+    explicit separation_builder(const machine& spec)
+        : spec_(spec), tree_(spec.inputs()), state_{spec.initial()},
+          ids_(state_identifiers(spec)) {}
+
+    prefix_tree& tree() { return tree_; }
+    int state(int node) const { return state_[static_cast<std::size_t>(node)]; }
+
+    int step(int node, int i) {
+        const int next = tree_.step(node, i);
+        if (static_cast<std::size_t>(next) == state_.size())
+            state_.push_back(spec_.next(state(node), i));
+        return next;
+    }
+
+    /// Makes sure the tree separates nodes a and b, which reach different
+    /// states: some common continuation already gives different outputs, or
+    /// the cheapest of a few separating continuations is added to both.
+    void separate(int a, int b) {
+        if (state(a) == state(b))
+            return;
+        // Breadth first through the continuations the two nodes share.
+        struct pair_node {
+            int x, y, parent, input;
+        };
+        std::vector<pair_node> shared{{a, b, -1, -1}};
+        const int m = spec_.inputs();
+        for (std::size_t k = 0; k < shared.size() && k < explored_limit; ++k) {
+            const pair_node p = shared[k];
+            for (int i = 0; i < m; ++i) {
+                const int cx = child(p.x, i), cy = child(p.y, i);
+                if (cx == 0 || cy == 0)
+                    continue;
+                if (spec_.output(state(p.x), i) != spec_.output(state(p.y), i))
+                    return; // already separated
+                if (state(cx) != state(cy))
+                    shared.push_back({cx, cy, static_cast<int>(k), i});
+            }
+        }
+        // Candidates: a shared continuation, then a word separating the
+        // states it reaches; the one that lengthens the suite least.
+        std::vector<int> best;
+        long long best_cost = -1;
+        std::vector<int> prefix;
+        const std::size_t considered = std::min(shared.size(), candidate_limit);
+        for (std::size_t k = 0; k < considered; ++k) {
+            prefix.clear();
+            for (int q = static_cast<int>(k); shared[static_cast<std::size_t>(q)].parent >= 0;
+                 q = shared[static_cast<std::size_t>(q)].parent)
+                prefix.push_back(shared[static_cast<std::size_t>(q)].input);
+            std::reverse(prefix.begin(), prefix.end());
+            const pair_node& p = shared[k];
+            for (const std::vector<int>& word : separating_words(state(p.x), state(p.y))) {
+                std::vector<int> candidate = prefix;
+                candidate.insert(candidate.end(), word.begin(), word.end());
+                const long long cost = added_length(a, candidate) + added_length(b, candidate);
+                if (best_cost < 0 || cost < best_cost) {
+                    best_cost = cost;
+                    best = std::move(candidate);
+                }
+            }
+        }
+        for (int node : {a, b})
+            for (int i : best)
+                node = step(node, i);
+    }
+
+  private:
+    static constexpr std::size_t explored_limit = 1024;
+    static constexpr std::size_t candidate_limit = 64;
+
+    int child(int node, int i) const {
+        return tree_.child[static_cast<std::size_t>(node) * static_cast<std::size_t>(tree_.inputs) +
+                           static_cast<std::size_t>(i)];
+    }
+
+    bool is_leaf(int node) const {
+        for (int i = 0; i < tree_.inputs; ++i)
+            if (child(node, i) != 0)
+                return false;
+        return true;
+    }
+
+    /// How much longer the suite gets if `word` follows node: the new nodes,
+    /// and a reset more unless they extend a leaf.
+    long long added_length(int node, const std::vector<int>& word) const {
+        std::size_t k = 0;
+        while (k < word.size() && child(node, word[k]) != 0)
+            node = child(node, word[k++]);
+        if (k == word.size())
+            return 0;
+        return static_cast<long long>(word.size() - k) + (is_leaf(node) && node != 0 ? 0 : 1);
+    }
+
+    /// A shortest separating word of the two states, and the word of the
+    /// splitting tree that separates them, cut where the outputs differ.
+    const std::vector<std::vector<int>>& separating_words(int s, int t) {
+        const auto key = std::minmax(s, t);
+        auto found = words_.find(key);
+        if (found != words_.end())
+            return found->second;
+        std::vector<std::vector<int>> words;
+        if (auto shortest = separating_word(spec_, key.first, spec_, key.second))
+            words.push_back(std::move(*shortest));
+        for (const std::vector<int>& w : ids_[static_cast<std::size_t>(key.first)]) {
+            const std::vector<int> x = spec_.run(key.first, w), y = spec_.run(key.second, w);
+            std::size_t k = 0;
+            while (k < w.size() && x[k] == y[k])
+                ++k;
+            if (k < w.size()) {
+                std::vector<int> cut(w.begin(), w.begin() + static_cast<long>(k) + 1);
+                if (std::find(words.begin(), words.end(), cut) == words.end())
+                    words.push_back(std::move(cut));
+            }
+        }
+        return words_.emplace(key, std::move(words)).first->second;
+    }
+
+    const machine& spec_;
+    prefix_tree tree_;
+    std::vector<int> state_;
+    std::vector<std::vector<std::vector<int>>> ids_;
+    std::map<std::pair<int, int>, std::vector<std::vector<int>>> words_;
+};
+
+/// The separating construction's tree: the state cover and every word of up
+/// to K + 1 inputs after it, then separating words wherever the tree does
+/// not yet separate two state-cover nodes of different states, a traversal
+/// node from a state-cover node of another state, or two nodes of one
+/// traversal path.
+prefix_tree separation_tree(const machine& spec, int extra_states) {
+    const int m = spec.inputs();
+    separation_builder builder(spec);
+    std::vector<int> order;
+    const std::vector<int> access = add_state_cover(
+        spec, [&](int node, int i) { return builder.step(node, i); }, order);
+    std::vector<int> cover_nodes;
+    for (int s : order)
+        cover_nodes.push_back(access[static_cast<std::size_t>(s)]);
+    // Traversal nodes, each with the traversal node before it (-1: a cover node).
+    struct traversal_node {
+        int node, before;
+    };
+    std::vector<traversal_node> traversal;
+    const int depth = extra_states + 1;
+    for (int v : cover_nodes) {
+        struct frame {
+            int node, before, length;
+        };
+        std::vector<frame> stack{{v, -1, 0}};
+        while (!stack.empty()) {
+            const frame f = stack.back();
+            stack.pop_back();
+            int here = f.before;
+            if (f.length > 0) {
+                here = static_cast<int>(traversal.size());
+                traversal.push_back({f.node, f.before});
+            }
+            if (f.length < depth)
+                for (int i = m - 1; i >= 0; --i)
+                    stack.push_back({builder.step(f.node, i), here, f.length + 1});
+        }
+    }
+    for (std::size_t a = 0; a < cover_nodes.size(); ++a)
+        for (std::size_t b = a + 1; b < cover_nodes.size(); ++b)
+            builder.separate(cover_nodes[a], cover_nodes[b]);
+    for (const traversal_node& t : traversal) {
+        for (int v : cover_nodes)
+            builder.separate(t.node, v);
+        for (int q = t.before; q >= 0; q = traversal[static_cast<std::size_t>(q)].before)
+            builder.separate(t.node, traversal[static_cast<std::size_t>(q)].node);
+    }
+    return std::move(builder.tree());
+}
+
+/// Pair checks above which the separating construction is not tried: its
+/// cost grows with the traversal times the states, the identifiers' with the
+/// traversal alone.
+constexpr double separation_budget = 4e6;
+
+} // namespace
+
+suite_figures complete_suite(const machine& spec, int extra_states, const test_sink& sink) {
+    return complete_suite(spec, extra_states, sink, suite_method::shorter);
+}
+
+suite_figures complete_suite(const machine& spec, int extra_states, const test_sink& sink,
+                             suite_method method) {
+    const int n = spec.states(), m = spec.inputs();
+    if (n == 0 || m == 0)
+        return {};
+    if (method == suite_method::identifiers)
+        return identifier_tree(spec, extra_states).leaves(sink);
+    if (method == suite_method::separations)
+        return separation_tree(spec, extra_states).leaves(sink);
+    double traversal = 0, layer = 1;
+    for (int k = 0; k <= extra_states; ++k)
+        traversal += (layer *= m);
+    prefix_tree tree = identifier_tree(spec, extra_states);
+    if (static_cast<double>(n) * static_cast<double>(n) * (traversal + 1) <= separation_budget) {
+        prefix_tree other = separation_tree(spec, extra_states);
+        if (other.leaves(nullptr).length() < tree.leaves(nullptr).length())
+            tree = std::move(other);
     }
     return tree.leaves(sink);
 }

@@ -32,6 +32,15 @@ using test_sink = std::function<bool(const std::vector<int>& word)>;
 /// counts.
 suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink);
 
+/// How a suite is built: the shorter of the two, or one of them.
+enum class suite_method {
+    shorter,     ///< whichever of the two below is shorter for this machine
+    identifiers, ///< every traversal node followed by its state's identifier
+    separations, ///< only the separating words the tree still lacks
+};
+suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink,
+                             suite_method method);
+
 /// The words that are no prefix of another (nor a copy of an earlier one),
 /// in depth-first order of their prefix tree.
 std::vector<std::vector<int>> without_prefixes(const std::vector<std::vector<int>>& words);

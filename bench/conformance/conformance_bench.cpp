@@ -1,5 +1,5 @@
-// Complete suites: length (steps plus one reset per test) against the W and
-// Wp methods on random minimal machines of 10 to 60 states, 2 inputs and 2
+// Complete suites: length (steps plus one reset per test) of each of our two
+// constructions and of the shorter per machine, against the W and Wp methods on random minimal machines of 10 to 60 states, 2 inputs and 2
 // outputs, K = 0, 1, 2; then the time and peak memory of a suite for a
 // 1,000-state machine with 4 inputs at K = 2.
 //
@@ -43,20 +43,25 @@ machine random_minimal(std::mt19937& rng, int n, int inputs, int outputs) {
 void lengths(int per_size) {
     std::printf("mean length (steps + resets) over %d random minimal machines, 2 inputs, 2 outputs\n",
                 per_size);
-    std::printf("%6s %3s %10s %10s %10s %8s %8s\n", "states", "K", "W", "Wp", "complete",
-                "/W", "/Wp");
+    std::printf("%6s %3s %8s %8s %8s %8s %8s %7s %7s\n", "states", "K", "W", "Wp", "ours(H)",
+                "ours(HSI)", "ours", "/W", "/Wp");
     std::mt19937 rng(2026);
     for (int n = 10; n <= 60; n += 10)
         for (int extra = 0; extra <= 2; ++extra) {
-            double w = 0, wp = 0, ours = 0;
+            double w = 0, wp = 0, h = 0, hsi = 0, ours = 0;
             for (int k = 0; k < per_size; ++k) {
                 const machine m = random_minimal(rng, n, 2, 2);
                 w += static_cast<double>(length(w_method(m, extra)));
                 wp += static_cast<double>(length(wp_method(m, extra)));
+                h += static_cast<double>(
+                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::separations).length());
+                hsi += static_cast<double>(
+                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::identifiers).length());
                 ours += static_cast<double>(mealy::complete_suite(m, extra, nullptr).length());
             }
-            std::printf("%6d %3d %10.0f %10.0f %10.0f %8.3f %8.3f\n", n, extra, w / per_size,
-                        wp / per_size, ours / per_size, ours / w, ours / wp);
+            std::printf("%6d %3d %8.0f %8.0f %8.0f %9.0f %8.0f %7.3f %7.3f\n", n, extra, w / per_size,
+                        wp / per_size, h / per_size, hsi / per_size, ours / per_size, ours / w,
+                        ours / wp);
             std::fflush(stdout);
         }
 }

@@ -11,6 +11,11 @@
 namespace {
 
 using namespace mealy_reference;
+using mealy::suite_method;
+
+/// Each construction on its own, and the choice between them.
+const suite_method methods[] = {suite_method::identifiers, suite_method::separations,
+                                suite_method::shorter};
 
 /// Calls f on every machine of n states (initial 0) over 2 inputs and 2 outputs.
 template <class F> void every_machine(int n, F f) {
@@ -54,15 +59,22 @@ TEST(CompleteSuite, IdentifiersAreHarmonised) {
 TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
     std::mt19937 rng(5);
     const machine m = random_minimal_machine(rng, 8, 3, 2);
-    const std::vector<word> tests = complete_tests(m, 1);
-    for (const word& a : tests)
-        for (const word& b : tests) {
-            if (&a != &b)
-                ASSERT_FALSE(a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin()));
-        }
-    const mealy::suite_figures counted = mealy::complete_suite(m, 1, nullptr);
-    EXPECT_EQ(counted.tests, static_cast<long long>(tests.size()));
-    EXPECT_EQ(counted.length(), length(tests));
+    for (const suite_method method : methods) {
+        const std::vector<word> tests = complete_tests(m, 1, method);
+        for (const word& a : tests)
+            for (const word& b : tests) {
+                if (&a != &b) {
+                    ASSERT_FALSE(a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin()));
+                }
+            }
+        const mealy::suite_figures counted = mealy::complete_suite(m, 1, nullptr, method);
+        EXPECT_EQ(counted.tests, static_cast<long long>(tests.size()));
+        EXPECT_EQ(counted.length(), length(tests));
+    }
+    // The choice is the shorter of the two.
+    EXPECT_EQ(mealy::complete_suite(m, 1, nullptr).length(),
+              std::min(mealy::complete_suite(m, 1, nullptr, suite_method::identifiers).length(),
+                       mealy::complete_suite(m, 1, nullptr, suite_method::separations).length()));
     EXPECT_EQ(mealy::without_prefixes({{0, 1}, {0}, {0, 1}, {1}, {}}), (std::vector<word>{{0, 1}, {1}}));
 }
 
@@ -76,14 +88,15 @@ TEST(CompleteSuite, FailsEveryInequivalentMachineOfTheSizeBound) {
     for (const bound b : {bound{1, 0}, bound{1, 1}, bound{2, 0}, bound{2, 1}, bound{3, 0}}) {
         for (int spec_round = 0; spec_round < 2; ++spec_round) {
             const machine spec = random_minimal_machine(rng, b.states, 2, 2);
-            const std::vector<word> suite = complete_tests(spec, b.extra);
+            const std::vector<word> hsi = complete_tests(spec, b.extra, suite_method::identifiers);
+            const std::vector<word> h = complete_tests(spec, b.extra, suite_method::separations);
             const std::vector<word> reference = w_method(spec, b.extra);
             long long inequivalent = 0;
             every_machine(b.states + b.extra, [&](const machine& impl) {
                 const bool same = equivalent(impl, 0, spec, 0);
                 inequivalent += !same;
-                ASSERT_EQ(passes(impl, spec, suite), same)
-                    << b.states << " states, K " << b.extra;
+                ASSERT_EQ(passes(impl, spec, hsi), same) << b.states << " states, K " << b.extra;
+                ASSERT_EQ(passes(impl, spec, h), same) << b.states << " states, K " << b.extra;
                 ASSERT_EQ(passes(impl, spec, reference), same);
             });
             EXPECT_GT(inequivalent, 0);
@@ -122,14 +135,17 @@ TEST(CompleteSuite, FailsSampledFaultyMachinesWithExtraStates) {
         for (int extra = 0; extra <= 2; ++extra)
             for (int spec_round = 0; spec_round < 3; ++spec_round) {
                 const machine spec = random_minimal_machine(rng, n, 2, 2);
-                const std::vector<word> suite = complete_tests(spec, extra);
+                const std::vector<word> hsi = complete_tests(spec, extra, suite_method::identifiers);
+                const std::vector<word> h = complete_tests(spec, extra, suite_method::separations);
                 const std::vector<word> reference = w_method(spec, extra);
                 long long inequivalent = 0;
                 for (int k = 0; k < 3000; ++k) {
                     const machine impl = faulty_copy(rng, spec, extra);
                     const bool same = equivalent(impl, 0, spec, 0);
                     inequivalent += !same;
-                    ASSERT_EQ(passes(impl, spec, suite), same)
+                    ASSERT_EQ(passes(impl, spec, hsi), same)
+                        << n << " states, K " << extra << ", sample " << k;
+                    ASSERT_EQ(passes(impl, spec, h), same)
                         << n << " states, K " << extra << ", sample " << k;
                     ASSERT_EQ(passes(impl, spec, reference), same);
                 }

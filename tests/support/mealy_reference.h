@@ -193,12 +193,13 @@ inline long long length(const std::vector<word>& tests) {
 }
 
 /// The tests of mealy::complete_suite.
-inline std::vector<word> complete_tests(const machine& m, int extra) {
+inline std::vector<word> complete_tests(const machine& m, int extra,
+                                        mealy::suite_method method = mealy::suite_method::shorter) {
     std::vector<word> tests;
     mealy::complete_suite(m, extra, [&](const word& w) {
         tests.push_back(w);
         return true;
-    });
+    }, method);
     return tests;
 }
 
