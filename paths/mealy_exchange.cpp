@@ -1,0 +1,191 @@
+#include "paths/mealy_exchange.h"
+
+#include "bdd/parse_exp_bdd.h"
+#include "model/vorn_norm.h"
+#include "util/utf8.h"
+
+#include <list>
+
+namespace {
+
+bool letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+const char* const hex_digits = "0123456789abcdef";
+
+} // namespace
+
+String model_input_name(const std::string& utf8) {
+    std::u32string points;
+    if (!utf8_decode(utf8, points))
+        return {};
+    bool word = !utf8.empty() && letter(static_cast<unsigned char>(utf8[0]));
+    for (char c : utf8)
+        word = word && (letter(static_cast<unsigned char>(c)) || digit(static_cast<unsigned char>(c)) || c == '_');
+    if (word && !is_expression_keyword(utf8))
+        return utf8;
+    String mangled = "_";
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (letter(byte) || digit(byte)) {
+            mangled += c;
+        } else if (c == '_') {
+            mangled += "__";
+        } else {
+            mangled += '_';
+            mangled += hex_digits[byte >> 4];
+            mangled += hex_digits[byte & 0xF];
+        }
+    }
+    return mangled;
+}
+
+std::string machine_input_name(const String& input) {
+    if (input.empty() || input[0] != '_')
+        return input;
+    std::string name;
+    for (std::size_t k = 1; k < input.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(input[k]);
+        if (letter(byte) || digit(byte)) {
+            name += input[k];
+        } else if (input[k] != '_' || k + 1 >= input.size()) {
+            return input;
+        } else if (input[k + 1] == '_') {
+            name += '_';
+            ++k;
+        } else if (k + 2 < input.size() && hex_value(input[k + 1]) >= 0 &&
+                   hex_value(input[k + 2]) >= 0) {
+            name += static_cast<char>(hex_value(input[k + 1]) * 16 + hex_value(input[k + 2]));
+            k += 2;
+        } else {
+            return input;
+        }
+    }
+    return name;
+}
+
+bool model_text(const std::string& utf8, String& text) {
+    std::u32string points;
+    if (!utf8_decode(utf8, points))
+        return false;
+    text.clear();
+    if (points.empty()) {
+        text = "\\x{}";
+        return true;
+    }
+    for (char32_t c : points) {
+        if (c > 0xFF || c == U'"' || c == U'\\') {
+            text += "\\x{";
+            std::string digits;
+            for (char32_t v = c; v != 0; v >>= 4)
+                digits.insert(digits.begin(), hex_digits[v & 0xF]);
+            text += digits + "}";
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return true;
+}
+
+std::string machine_text(const String& text) {
+    if (text == "\\x{}")
+        return {};
+    std::string name;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text.compare(k, 3, "\\x{") == 0) {
+            const std::size_t close = text.find('}', k + 3);
+            char32_t c = 0;
+            bool valid = close != String::npos && close > k + 3 && close - k - 3 <= 6;
+            for (std::size_t j = k + 3; valid && j < close; ++j) {
+                valid = hex_value(text[j]) >= 0;
+                c = c * 16 + static_cast<char32_t>(valid ? hex_value(text[j]) : 0);
+            }
+            if (valid && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+                utf8_append(name, c);
+                k = close;
+                continue;
+            }
+        }
+        utf8_append(name, static_cast<unsigned char>(text[k]));
+    }
+    return name;
+}
+
+std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine& nm,
+                                                      const String& module, String& reason) {
+    const mealy::machine& m = nm.m;
+    std::list<vorn_declaration_variables> inputs;
+    std::vector<String> input_names;
+    for (const std::string& name : nm.inputs) {
+        input_names.push_back(model_input_name(name));
+        if (input_names.back().empty()) {
+            reason = "the input " + name + " is not UTF-8 text";
+            return nullptr;
+        }
+        inputs.emplace_back(String("bool"), input_names.back());
+    }
+    // Actions: the outputs but the empty one, in order.
+    std::list<String> actions;
+    std::vector<int> action_of(nm.outputs.size(), -1);
+    for (std::size_t o = 0; o < nm.outputs.size(); ++o) {
+        if (nm.outputs[o].empty())
+            continue;
+        String text;
+        if (!model_text(nm.outputs[o], text)) {
+            reason = "the output " + nm.outputs[o] + " is not UTF-8 text";
+            return nullptr;
+        }
+        action_of[o] = static_cast<int>(actions.size());
+        actions.push_back(text);
+    }
+    auto model = std::make_unique<vorn_tpen_fichier>(&module, 0, nullptr, &inputs, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, &actions);
+    std::list<vorn_tpen_etat> states;
+    for (const std::string& name : nm.states) {
+        String text;
+        if (!model_text(name, text)) {
+            reason = "the state " + name + " is not UTF-8 text";
+            return nullptr;
+        }
+        states.emplace_back(1, &text, 0.0, 0.0, vorn_run_instance(), nullptr);
+    }
+    // One condition per input: that input alone is true.
+    std::vector<String> alone;
+    for (std::size_t i = 0; i < input_names.size(); ++i) {
+        String condition = input_names[i];
+        for (std::size_t j = 0; j < input_names.size(); ++j)
+            if (j != i)
+                condition += " and not " + input_names[j];
+        alone.push_back(condition);
+    }
+    std::list<vorn_tpen_transition> transitions;
+    transitions.emplace_back(-1, m.initial(), 0, 0.0, 0.0, 0, String("1"), std::list<int>{});
+    for (int s = 0; s < m.states(); ++s) {
+        for (int i = 0; i < m.inputs(); ++i) {
+            std::list<int> emitted;
+            const int a = action_of[static_cast<std::size_t>(m.output(s, i))];
+            if (a >= 0)
+                emitted.push_back(a);
+            transitions.emplace_back(s, m.next(s, i), 0, 0.0, 0.0, 0,
+                                     alone[static_cast<std::size_t>(i)], emitted);
+        }
+        transitions.emplace_back(s, s, 0, 0.0, 0.0, -1, String("1"), std::list<int>{});
+    }
+    model->parse_etats(std::move(states));
+    model->parse_transitions(std::move(transitions));
+    model->normalise_diametre_etats();
+    model->update_simple_connexite();
+    model->raj_pre_post_transitions();
+    return model;
+}
