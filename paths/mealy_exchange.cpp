@@ -2,9 +2,12 @@
 
 #include "bdd/parse_exp_bdd.h"
 #include "model/vorn_norm.h"
+#include "paths/model_machines.h"
 #include "util/utf8.h"
 
 #include <list>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -188,4 +191,75 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
     model->update_simple_connexite();
     model->raj_pre_post_transitions();
     return model;
+}
+
+std::optional<mealy::named_machine> machine_from_model(const vorn_tpen_fichier& model,
+                                                       String& reason) {
+    const std::unique_ptr<model_machines> mm = model_machines::build({&model}, reason);
+    if (!mm)
+        return std::nullopt;
+    const mealy::machine& m = mm->machine(0);
+    auto does_nothing = [&](int c) {
+        for (int s = 0; s < m.states(); ++s)
+            if (m.next(s, c) != s || m.output(s, c) != 0)
+                return false;
+        return true;
+    };
+    // The classes taken as inputs, and their names.
+    std::vector<int> inputs;
+    std::vector<std::string> names;
+    std::vector<char> alone_class(static_cast<std::size_t>(mm->classes()), 0);
+    bool one_hot = true;
+    for (const String& v : mm->variables()) {
+        const int c = mm->class_alone(v);
+        one_hot = one_hot && c >= 0;
+        if (c >= 0) {
+            inputs.push_back(c);
+            names.push_back(machine_input_name(v));
+            alone_class[static_cast<std::size_t>(c)] = 1;
+        }
+    }
+    for (int c = 0; one_hot && c < mm->classes(); ++c)
+        one_hot = alone_class[static_cast<std::size_t>(c)] || does_nothing(c);
+    if (!one_hot) {
+        inputs.clear();
+        names.clear();
+        for (int c = 0; c < mm->classes(); ++c) {
+            std::string name;
+            for (std::size_t v = 0; v < mm->variables().size(); ++v)
+                if (mm->values(c)[v])
+                    name += (name.empty() ? "" : "+") + latin1_to_utf8(mm->variables()[v]);
+            inputs.push_back(c);
+            names.push_back(name.empty() ? "0" : name);
+        }
+    }
+    mealy::named_machine nm;
+    nm.inputs = names;
+    nm.m = mealy::machine(m.states(), static_cast<int>(inputs.size()));
+    nm.m.set_initial(m.initial());
+    std::map<int, int> output_of; // the classes' output ids, renumbered by first use
+    for (int s = 0; s < m.states(); ++s)
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const int o = m.output(s, inputs[i]);
+            const auto [it, added] = output_of.emplace(o, static_cast<int>(nm.outputs.size()));
+            if (added) {
+                std::string text;
+                for (const String& action : mm->actions(o))
+                    text += (text.empty() ? "" : ", ") + machine_text(action);
+                nm.outputs.push_back(text);
+            }
+            nm.m.set(s, static_cast<int>(i), m.next(s, inputs[i]), it->second);
+        }
+    std::set<std::string> taken;
+    for (int s = 0; s < m.states(); ++s) {
+        const vorn_tpen_etat& state = model.ma_table_etats()[s];
+        std::string name = state.mon_nom().empty() ? latin1_to_utf8(state.un_nom())
+                                                   : machine_text(state.mon_nom());
+        if (!taken.insert(name).second) {
+            name += "#" + std::to_string(s);
+            taken.insert(name);
+        }
+        nm.states.push_back(name);
+    }
+    return nm;
 }

@@ -19,11 +19,22 @@
 /// - a state name or an output is Latin-1 text without double quotes: a
 ///   character outside Latin-1, a double quote and a backslash are written
 ///   `\x{HEX}` (the code point), and the empty state name `\x{}`.
+///
+/// Any model goes the other way through its input classes
+/// (paths/model_machines.h). When every class but those of the valuations
+/// with one variable alone true does nothing in every state (stays, emits
+/// nothing), as in the models import writes, the machine's inputs are those
+/// variables, by name, and the other classes are left out. Otherwise each
+/// class is an input named by its valuation: the variables true, joined by
+/// `+`, or `0` when none is. An output is the set of actions of a step,
+/// sorted and joined by `, `; none is the empty output. Unnamed states take
+/// their generated names, and a name met again gets `#` and its index.
 
 #include "mealy/dot.h"
 #include "util/string_type.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class vorn_tpen_fichier;
@@ -44,3 +55,8 @@ std::string machine_text(const String& text);
 /// the reason when a name is no UTF-8 text.
 std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine& nm,
                                                       const String& module, String& reason);
+
+/// The machine of a model, as above; none with the reason when the model
+/// cannot be simulated or its classes are too many.
+std::optional<mealy::named_machine> machine_from_model(const vorn_tpen_fichier& model,
+                                                       String& reason);

@@ -1,5 +1,5 @@
 // vorn import, vorn export --mealy-dot: Mealy machines in the DOT form that
-// learning tools exchange.
+// learning tools exchange; vorn diff: two models compared as Mealy machines.
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +10,7 @@
 #include "model/declarations.h"
 #include "model/vorn_norm.h"
 #include "paths/mealy_exchange.h"
+#include "paths/model_diff.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
@@ -51,6 +52,65 @@ int run_import(const import_options& o) {
                                                                                       : failure;
 }
 
+struct export_options {
+    std::string model;
+    std::string out;
+    bool mealy_dot = false;
+};
+
+int run_export(const export_options& o) {
+    const std::unique_ptr<vorn_tpen_fichier> model = load_model(o.model);
+    if (!model)
+        return failure;
+    String reason;
+    const std::optional<mealy::named_machine> machine = machine_from_model(*model, reason);
+    if (!machine) {
+        std::cerr << "vorn: cannot export " << o.model << ": " << reason << "\n";
+        return failure;
+    }
+    const std::string text = mealy::write_dot(*machine);
+    return write_file(o.out, [&](std::ostream& out) { out << text; }) ? success : failure;
+}
+
+struct diff_options {
+    std::string a;
+    std::string b;
+    bool json = false;
+};
+
+int run_diff(const diff_options& o) {
+    const std::unique_ptr<vorn_tpen_fichier> a = load_model(o.a);
+    if (!a)
+        return failure;
+    const std::unique_ptr<vorn_tpen_fichier> b = load_model(o.b);
+    if (!b)
+        return failure;
+    String reason;
+    const auto diff = diff_models(*a, o.a, *b, o.b, reason);
+    if (!diff) {
+        std::cerr << "vorn: cannot compare " << o.a << " and " << o.b << ": " << reason << "\n";
+        return failure;
+    }
+    // What the comparison leaves aside, said once on standard error.
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::string& name = k == 0 ? o.a : o.b;
+        for (const auto& input : (*diff)["held_false"][k])
+            std::cerr << "vorn diff: " << input.get<std::string>() << " is only in " << name
+                      << ": held false\n";
+        for (const auto& action : (*diff)["ignored_actions"][k])
+            std::cerr << "vorn diff: action \"" << action.get<std::string>() << "\" is only in "
+                      << name << ": not compared\n";
+    }
+    if (o.json)
+        std::cout << diff->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    else
+        write_diff_text(*diff, std::cout);
+    const int written = finish_standard_output("the comparison");
+    if (written != success)
+        return written;
+    return (*diff)["equivalent"].get<bool>() ? success : failure;
+}
+
 } // namespace
 
 void add_mealy_commands(CLI::App& app) {
@@ -69,6 +129,31 @@ void add_mealy_commands(CLI::App& app) {
                      "module name written (default: OUT's name without extension, or mealy)")
         ->type_name("NAME")
         ->check(CLI::Validator(check_module_name, ""));
+
+    auto exporting = std::make_shared<export_options>();
+    CLI::App* export_command = add_command(
+        app, "export",
+        "Write a model as a Mealy machine in the DOT form of learning tools: its input "
+        "classes as inputs (a model written by import gets its inputs back), the sets of "
+        "actions as outputs.\n"
+        "Example: vorn export --mealy-dot machine.vorn machine.dot",
+        [exporting] { return run_export(*exporting); });
+    add_model_argument(export_command, exporting->model);
+    add_output_argument(export_command, exporting->out, "DOT file to write; replaced only on success");
+    export_command->add_flag("--mealy-dot", exporting->mealy_dot, "the form written (the only one)")
+        ->required();
+
+    auto diff = std::make_shared<diff_options>();
+    CLI::App* diff_command = add_command(
+        app, "diff",
+        "Compare two models over their common inputs and actions: the shortest inputs on "
+        "which they differ, a path that vorn run --replay runs, and the states that "
+        "correspond. Exit status 0 when they are equivalent, 1 when they differ.\n"
+        "Example: vorn diff lift.vorn lift2.vorn --json",
+        [diff] { return run_diff(*diff); });
+    diff_command->add_option("A", diff->a, "the first model (.vorn)")->required();
+    diff_command->add_option("B", diff->b, "the second model (.vorn)")->required();
+    diff_command->add_flag("--json", diff->json, "one JSON object instead of text");
 }
 
 } // namespace vorn_cli
