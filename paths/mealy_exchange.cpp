@@ -137,20 +137,23 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
         }
         inputs.emplace_back(String("bool"), input_names.back());
     }
-    // Actions: the outputs but the empty one, in order.
+    // Actions: the outputs but the empty one, in the order the transitions
+    // below first emit them, which is the order export writes them in.
     std::list<String> actions;
     std::vector<int> action_of(nm.outputs.size(), -1);
-    for (std::size_t o = 0; o < nm.outputs.size(); ++o) {
-        if (nm.outputs[o].empty())
-            continue;
-        String text;
-        if (!model_text(nm.outputs[o], text)) {
-            reason = "the output " + nm.outputs[o] + " is not UTF-8 text";
-            return nullptr;
+    for (int s = 0; s < m.states(); ++s)
+        for (int i = 0; i < m.inputs(); ++i) {
+            const auto o = static_cast<std::size_t>(m.output(s, i));
+            if (nm.outputs[o].empty() || action_of[o] >= 0)
+                continue;
+            String text;
+            if (!model_text(nm.outputs[o], text)) {
+                reason = "the output " + nm.outputs[o] + " is not UTF-8 text";
+                return nullptr;
+            }
+            action_of[o] = static_cast<int>(actions.size());
+            actions.push_back(text);
         }
-        action_of[o] = static_cast<int>(actions.size());
-        actions.push_back(text);
-    }
     auto model = std::make_unique<vorn_tpen_fichier>(&module, 0, nullptr, &inputs, nullptr, nullptr,
                                                      nullptr, nullptr, nullptr, nullptr, nullptr,
                                                      nullptr, &actions);
