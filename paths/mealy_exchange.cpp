@@ -26,6 +26,22 @@ int hex_value(char c) {
 
 const char* const hex_digits = "0123456789abcdef";
 
+/// A name that is no UTF-8, for a message: bytes past ASCII as \xHH.
+std::string shown(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex_digits[byte >> 4];
+            out += hex_digits[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 String model_input_name(const std::string& utf8) {
@@ -132,7 +148,7 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
     for (const std::string& name : nm.inputs) {
         input_names.push_back(model_input_name(name));
         if (input_names.back().empty()) {
-            reason = "the input " + name + " is not UTF-8 text";
+            reason = "the input \"" + shown(name) + "\" is not UTF-8 text";
             return nullptr;
         }
         inputs.emplace_back(String("bool"), input_names.back());
@@ -148,7 +164,7 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
                 continue;
             String text;
             if (!model_text(nm.outputs[o], text)) {
-                reason = "the output " + nm.outputs[o] + " is not UTF-8 text";
+                reason = "the output \"" + shown(nm.outputs[o]) + "\" is not UTF-8 text";
                 return nullptr;
             }
             action_of[o] = static_cast<int>(actions.size());
@@ -161,7 +177,7 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
     for (const std::string& name : nm.states) {
         String text;
         if (!model_text(name, text)) {
-            reason = "the state " + name + " is not UTF-8 text";
+            reason = "the state \"" + shown(name) + "\" is not UTF-8 text";
             return nullptr;
         }
         states.emplace_back(1, &text, 0.0, 0.0, vorn_run_instance(), nullptr);
