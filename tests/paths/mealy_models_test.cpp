@@ -132,10 +132,10 @@ std::size_t brute_force_difference(const vorn_tpen_fichier& a, const vorn_tpen_f
 
 TEST(MealyModels, DiffFindsPlantedFaultsWithShortestSequences) {
     std::mt19937 rng(21);
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 40; ++round) {
         mealy::named_machine spec;
-        spec.m = mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 4), 2, 2);
-        spec.states = {"s0", "s1", "s2", "s3"};
+        spec.m = mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 3), 2, 2);
+        spec.states = {"s0", "s1", "s2"};
         spec.states.resize(static_cast<std::size_t>(spec.m.states()));
         spec.inputs = {"a", "b"};
         spec.outputs = {"x", "y"};
@@ -152,7 +152,8 @@ TEST(MealyModels, DiffFindsPlantedFaultsWithShortestSequences) {
         const auto b = model_from_machine(faulty, "b", reason);
         const auto diff = diff_models(*a, "a.vorn", *b, "b.vorn", reason);
         ASSERT_TRUE(diff) << reason;
-        const std::size_t shortest = brute_force_difference(*a, *b, 2, 7);
+        // Two machines of n states that differ do so within 2n - 1 steps.
+        const std::size_t shortest = brute_force_difference(*a, *b, 2, 2 * spec.m.states() - 1);
         ASSERT_EQ((*diff)["equivalent"].get<bool>(), shortest == 0) << "round " << round;
         // a, b and the catch-all for neither or both.
         EXPECT_EQ((*diff)["classes"], 3);

@@ -148,8 +148,10 @@ void add_mealy_commands(CLI::App& app) {
         app, "diff",
         "Compare two models over their common inputs and actions: the shortest inputs on "
         "which they differ, a path that vorn run --replay runs, and the states that "
-        "correspond. Exit status 0 when they are equivalent, 1 when they differ.\n"
-        "Example: vorn diff lift.vorn lift2.vorn --json",
+        "correspond.\n"
+        "Exit status: 0 equivalent, 1 they differ or a model could not be loaded or compared, "
+        "2 bad usage.\n"
+        "Example: vorn diff machine.vorn faulty.vorn --json",
         [diff] { return run_diff(*diff); });
     diff_command->add_option("A", diff->a, "the first model (.vorn)")->required();
     diff_command->add_option("B", diff->b, "the second model (.vorn)")->required();
