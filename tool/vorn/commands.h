@@ -20,6 +20,7 @@ void add_simulate_commands(CLI::App& app);   // simulate (simulate_commands.cpp)
 void add_paths_commands(CLI::App& app); // count, coverage, paths, suite (paths_commands.cpp)
 void add_check_commands(CLI::App& app); // determinism, complete, declarations, programs, check (check_commands.cpp)
 void add_run_commands(CLI::App& app);   // run (run_commands.cpp)
+void add_conformance_commands(CLI::App& app); // score (conformance_commands.cpp)
 void add_dot_commands(CLI::App& app); // dot (dot_commands.cpp)
 void add_mealy_commands(CLI::App& app); // import, export, diff (mealy_commands.cpp)
 

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_paths_commands(app);
     vorn_cli::add_check_commands(app);
     vorn_cli::add_run_commands(app);
+    vorn_cli::add_conformance_commands(app);
     vorn_cli::add_dot_commands(app);
     vorn_cli::add_mealy_commands(app);
 
