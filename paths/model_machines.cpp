@@ -4,12 +4,11 @@
 #include "model/receptivity.h"
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
-#include "util/diagnostics.h"
+#include "paths/input_classes.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 
 struct model_machines::impl {
     std::vector<std::unique_ptr<vorn_simulator>> simulators;
@@ -78,50 +77,12 @@ std::unique_ptr<model_machines> model_machines::build(const std::vector<const vo
             all_names.push_back(name);
     const std::vector<String> fixed = missing_from(all_names, out->variables_);
     std::vector<bdd> classes{m.Bdd_one()};
-    for (const vorn_tpen_fichier* model : models) {
-        const vorn_tpen_transition* table = model->ma_table_transitions();
-        for (const std::vector<int>& exits : outgoing_transitions(*model)) {
-            std::vector<bdd> raw;
-            std::vector<int> priorities;
-            for (int t : exits) {
-                // An unparsable receptivity never fires; the checks report it.
-                std::ostringstream quiet;
-                diagnostics_redirect redirect(quiet);
-                int error = 1;
-                int prefix = 0;
-                bdd f = m.Parse_expression(table[t].ma_receptivite(), &prefix, &error);
-                if (error != 0)
-                    continue;
-                for (const String& name : fixed)
-                    f = m.Bdd_compose(f, m.Bdd_var_by_name(name), m.Bdd_zero());
-                raw.push_back(f);
-                priorities.push_back(table[t].ma_priorite());
-            }
-            if (raw.empty())
-                continue;
-            std::vector<bdd> refined;
-            for (const bdd& c : classes) {
-                bdd rest = c;
-                for (const bdd& f : firing_conditions(m, raw, priorities)) {
-                    if (m.Bdd_is_tautology(rest, 0))
-                        break;
-                    const bdd part = m.Bdd_and(rest, f);
-                    if (m.Bdd_is_tautology(part, 0))
-                        continue;
-                    refined.push_back(part);
-                    rest = m.Bdd_and(rest, m.Bdd_not(f));
-                }
-                if (!m.Bdd_is_tautology(rest, 0))
-                    refined.push_back(rest);
-                if (static_cast<int>(refined.size()) > max_classes) {
-                    reason = "the receptivities split the inputs into more than " +
-                             std::to_string(max_classes) + " classes";
-                    return nullptr;
-                }
-            }
-            classes = std::move(refined);
+    for (const vorn_tpen_fichier* model : models)
+        if (!refine_input_classes(m, *model, fixed, classes, max_classes)) {
+            reason = "the receptivities split the inputs into more than " +
+                     std::to_string(max_classes) + " classes";
+            return nullptr;
         }
-    }
 
     // One valuation per class, and what it does in every state of every model.
     const int k = static_cast<int>(classes.size());
