@@ -42,24 +42,11 @@ int intern(std::map<std::vector<std::string>, int>& ids,
 
 } // namespace
 
-std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_fichier& model,
-                                                                int initial, bool ordered,
-                                                                String& reason, int max_classes) {
-    std::unique_ptr<input_class_machine> out(new input_class_machine());
-    out->self_ = std::make_unique<impl>(model);
-    impl& self = *out->self_;
-    self.ordered = ordered;
-    if (!self.simulator.error().empty()) {
-        reason = self.simulator.error();
-        return nullptr;
-    }
-    // The classes: each state's firing conditions, and where none fires, split every class.
-    bddpp_manager m;
-    const std::vector<String> names = make_receptivity_variables(m, model);
-    const std::vector<std::vector<int>> outgoing = outgoing_transitions(model);
+bool refine_input_classes(bddpp_manager& m, const vorn_tpen_fichier& model,
+                          const std::vector<String>& held_false, std::vector<bdd>& classes,
+                          int max_classes) {
     const vorn_tpen_transition* table = model.ma_table_transitions();
-    std::vector<bdd> classes{m.Bdd_one()};
-    for (const std::vector<int>& exits : outgoing) {
+    for (const std::vector<int>& exits : outgoing_transitions(model)) {
         std::vector<bdd> raw;
         std::vector<int> priorities;
         for (int t : exits) {
@@ -71,6 +58,8 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
             bdd f = m.Parse_expression(table[t].ma_receptivite(), &prefix, &error);
             if (error != 0)
                 continue;
+            for (const String& name : held_false)
+                f = m.Bdd_compose(f, m.Bdd_var_by_name(name), m.Bdd_zero());
             raw.push_back(f);
             priorities.push_back(table[t].ma_priorite());
         }
@@ -91,15 +80,36 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
             }
             if (!m.Bdd_is_tautology(rest, 0))
                 refined.push_back(rest);
-            if (static_cast<int>(refined.size()) > max_classes) {
-                reason = "the receptivities split the inputs into more than " +
-                         std::to_string(max_classes) +
-                         " classes that every state must be tested with; a complete suite "
-                         "is out of reach";
-                return nullptr;
-            }
+            if (static_cast<int>(refined.size()) > max_classes)
+                return false;
         }
         classes = std::move(refined);
+    }
+    return true;
+}
+
+std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_fichier& model,
+                                                                int initial, bool ordered,
+                                                                String& reason, int max_classes) {
+    std::unique_ptr<input_class_machine> out(new input_class_machine());
+    out->self_ = std::make_unique<impl>(model);
+    impl& self = *out->self_;
+    self.ordered = ordered;
+    if (!self.simulator.error().empty()) {
+        reason = self.simulator.error();
+        return nullptr;
+    }
+    // The classes: each state's firing conditions, and where none fires, split every class.
+    bddpp_manager m;
+    const std::vector<String> names = make_receptivity_variables(m, model);
+    const vorn_tpen_transition* table = model.ma_table_transitions();
+    std::vector<bdd> classes{m.Bdd_one()};
+    if (!refine_input_classes(m, model, {}, classes, max_classes)) {
+        reason = "the receptivities split the inputs into more than " +
+                 std::to_string(max_classes) +
+                 " classes that every state must be tested with; a complete suite "
+                 "is out of reach";
+        return nullptr;
     }
     // One valuation per class, and what it does in every state.
     for (const String& name : self.simulator.variables())

@@ -17,9 +17,20 @@
 #include <vector>
 
 class vorn_tpen_fichier;
+class bdd;
+class bddpp_manager;
 
 /// The classes past which the refinement stops rather than run on.
 inline constexpr int max_input_classes = 4096;
+
+/// Splits each of `classes` by the firing conditions of every state of
+/// `model` (receptivities that do not parse never fire), with the variables
+/// `held_false` set to false; where none fires is a part too. The model's
+/// variables must be in the manager. False, the classes left part-split, once
+/// they outnumber `max_classes`.
+bool refine_input_classes(bddpp_manager& m, const vorn_tpen_fichier& model,
+                          const std::vector<String>& held_false, std::vector<bdd>& classes,
+                          int max_classes);
 
 /// A model's Mealy machine over its input classes.
 class input_class_machine {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,25 @@ String unreadable_reason(const String& path, bool missing_is_readable) {
         reason = "not a regular file";
     close(fd);
     return reason;
+}
+
+bool read_input_file(const String& path, std::string& text) {
+    String reason = unreadable_reason(path);
+    if (reason.empty()) {
+        errno = 0;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        if (in)
+            all << in.rdbuf();
+        if (in.is_open() && !in.bad()) {
+            text = all.str();
+            output_file::protect_input(path);
+            return true;
+        }
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    }
+    std::cerr << "vorn: cannot read " << path << ": " << reason << "\n";
+    return false;
 }
 
 std::unique_ptr<vorn_tpen_fichier> load_model(const String& path) {

@@ -47,6 +47,10 @@ std::string check_module_name(const std::string& name);
 /// missing file counts as readable when `missing_is_readable` is set.
 String unreadable_reason(const String& path, bool missing_is_readable = false);
 
+/// Reads the input file at `path` whole and protects it from this run's
+/// outputs; false after "vorn: cannot read PATH: REASON" on standard error.
+bool read_input_file(const String& path, std::string& text);
+
 /// Loads the model file at `path` (extension included); the loader's
 /// "reading" line goes to standard error, so standard output keeps only the
 /// result. The trace file `path`.log is written only when `--trace` was given.

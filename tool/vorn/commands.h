@@ -22,5 +22,6 @@ void add_check_commands(CLI::App& app); // determinism, complete, declarations, 
 void add_run_commands(CLI::App& app);   // run (run_commands.cpp)
 void add_conformance_commands(CLI::App& app); // score (conformance_commands.cpp)
 void add_dot_commands(CLI::App& app); // dot (dot_commands.cpp)
+void add_mealy_commands(CLI::App& app); // import, export, diff (mealy_commands.cpp)
 
 } // namespace vorn_cli

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_run_commands(app);
     vorn_cli::add_conformance_commands(app);
     vorn_cli::add_dot_commands(app);
+    vorn_cli::add_mealy_commands(app);
 
     // CLI11 only says a subcommand is required: name the word it did not know.
     if (argc > 1 && argv[1][0] != '-' && !is_subcommand(app, argv[1])) {
