@@ -1,6 +1,7 @@
 // The runner's parts that need no adapter: reading answers, text encodings,
 // action comparison, and the model side (selections, routes, replay).
 
+#include "runner/alphabet.h"
 #include "runner/protocol.h"
 #include "runner/reports.h"
 #include "runner/run.h"
@@ -56,6 +57,37 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"state_not_string", R"({"type":"outputs","actions":[],"state":3})",
                     "state is not a string"}),
     [](const ::testing::TestParamInfo<answer_case>& info) { return std::string(info.param.name); });
+
+// A learned machine as a model: states named after the states the adapter
+// reports when each has one of its own, numbered otherwise.
+TEST(runner_learned_model, states_take_the_reported_names_only_when_they_tell_states_apart) {
+    mealy::machine m(2, 2); // a toggles, b stays; output 0 enters state 1, output 1 state 0
+    m.set(0, 0, 1, 0);
+    m.set(0, 1, 0, 1);
+    m.set(1, 0, 0, 1);
+    m.set(1, 1, 1, 0);
+    const std::vector<runner::input_values> alphabet{{{"a", true}, {"b", false}},
+                                                     {{"a", false}, {"b", true}}};
+    struct naming {
+        std::vector<runner::outputs_answer> answers;
+        std::vector<String> names;
+    };
+    const naming cases[] = {
+        {{{{"x"}, "on"}, {{}, "off"}}, {"off", "on"}}, // off -a/x-> on, on -b-> on
+        {{{{"x"}, std::nullopt}, {{}, std::nullopt}}, {"s0", "s1"}},
+        {{{{"x"}, "same"}, {{}, "same"}}, {"s0", "s1"}},
+    };
+    for (const naming& c : cases) {
+        const vorn_tpen_fichier model = runner::learned_model(m, alphabet, c.answers, "toggle");
+        ASSERT_EQ(model.nbr_etats(), 2);
+        EXPECT_EQ(model.nom_etat(0), c.names[0]);
+        EXPECT_EQ(model.nom_etat(1), c.names[1]);
+    }
+    const vorn_tpen_fichier model =
+        runner::learned_model(m, alphabet, {{{"x", "y"}, std::nullopt}, {{}, std::nullopt}}, "t");
+    EXPECT_EQ(model.nbr_actions(), 2);
+    EXPECT_EQ(runner::valuation_receptivity(alphabet[0]), "a and not b");
+}
 
 TEST(runner_protocol, ready_answers) {
     std::string reason;

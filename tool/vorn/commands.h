@@ -20,6 +20,7 @@ void add_simulate_commands(CLI::App& app);   // simulate (simulate_commands.cpp)
 void add_paths_commands(CLI::App& app); // count, coverage, paths, suite (paths_commands.cpp)
 void add_check_commands(CLI::App& app); // determinism, complete, declarations, programs, check (check_commands.cpp)
 void add_run_commands(CLI::App& app);   // run (run_commands.cpp)
+void add_learn_commands(CLI::App& app); // learn (learn_commands.cpp)
 void add_dot_commands(CLI::App& app); // dot (dot_commands.cpp)
 
 } // namespace vorn_cli
