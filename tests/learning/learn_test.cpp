@@ -42,8 +42,26 @@ class recording_system : public learning::simulated_system {
     long long fail_after_;
 };
 
-bool is_prefix(const word& a, const word& b) {
-    return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+/// The runs as a prefix tree: -1 when every run went past the runs before
+/// it (the tree could not have answered it), else the first that did not.
+long long first_repeated_run(const std::vector<word>& runs, int inputs) {
+    std::vector<std::vector<int>> child(1, std::vector<int>(static_cast<std::size_t>(inputs), -1));
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        bool past = false;
+        int node = 0;
+        for (const int i : runs[r]) {
+            int& next = child[static_cast<std::size_t>(node)][static_cast<std::size_t>(i)];
+            if (next < 0) {
+                past = true;
+                next = static_cast<int>(child.size());
+                child.emplace_back(static_cast<std::size_t>(inputs), -1);
+            }
+            node = next;
+        }
+        if (!past)
+            return static_cast<long long>(r);
+    }
+    return -1;
 }
 
 struct machine_size {
@@ -74,10 +92,7 @@ TEST(Learning, RandomMachinesAreLearnedExactlyAndNoWordIsSentTwice) {
             EXPECT_EQ(got.learning.resets + got.equivalence.resets,
                       static_cast<long long>(sys.runs.size()));
             // Each run goes past every run before it: otherwise the tree held it.
-            for (std::size_t later = 0; later < sys.runs.size(); ++later)
-                for (std::size_t earlier = 0; earlier < later; ++earlier)
-                    ASSERT_FALSE(is_prefix(sys.runs[later], sys.runs[earlier]))
-                        << "run " << later << " repeats run " << earlier;
+            EXPECT_EQ(first_repeated_run(sys.runs, size.inputs), -1);
         }
     }
 }
