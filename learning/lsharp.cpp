@@ -25,8 +25,9 @@ word joined(word a, const word& b) {
 
 class learner {
   public:
-    learner(system& sys, const options& opts)
-        : opts_(opts), tree_(sys.inputs()), cache_(sys, tree_, opts.max_steps), random_(opts.seed) {
+    learner(system& sys, const options& opts, const std::vector<system*>& helpers)
+        : opts_(opts), helpers_(helpers), tree_(sys.inputs()), cache_(sys, tree_, opts.max_steps),
+          random_(opts.seed) {
         basis_.push_back(observation_tree::root);
         grow();
         basis_of_[at(observation_tree::root)] = 0;
@@ -61,7 +62,12 @@ class learner {
             opts_.report(progress{states, rounds_, cache_.spent()});
     }
 
+    /// Checks tests in batches, run at once when there are helpers; the first
+    /// counterexample of the batch, in test order.
+    std::optional<word> check_all(const std::vector<word>& tests, const mealy::machine& h);
+
     const options& opts_;
+    const std::vector<system*>& helpers_;
     observation_tree tree_;
     cache cache_;
     std::mt19937 random_;
@@ -340,6 +346,15 @@ std::optional<word> learner::check(const word& test, const mealy::machine& h) {
     return std::nullopt;
 }
 
+std::optional<word> learner::check_all(const std::vector<word>& tests, const mealy::machine& h) {
+    if (!cache_.run_all(tests, helpers_))
+        return std::nullopt;
+    for (const word& t : tests)
+        if (auto cex = check(t, h))
+            return cex;
+    return std::nullopt;
+}
+
 // Random tests shaped as a complete suite's (a state's access word, an infix,
 // an identifier of the state reached), then the whole suite.
 std::optional<word> learner::equivalence(const mealy::machine& h) {
@@ -354,6 +369,9 @@ std::optional<word> learner::equivalence(const mealy::machine& h) {
     auto pick = [this](int below) {
         return static_cast<int>(random_() % static_cast<unsigned>(below));
     };
+    // With helpers, tests go in batches that keep each of them busy.
+    const std::size_t batch = helpers_.empty() ? 1 : 16 * (helpers_.size() + 1);
+    std::vector<word> tests;
     for (long long t = 0; t < budget && !cache_.failed(); ++t) {
         const int from = pick(n);
         word test = access[at(from)];
@@ -367,21 +385,32 @@ std::optional<word> learner::equivalence(const mealy::machine& h) {
         const auto& id = ids[at(s)];
         if (!id.empty())
             test = joined(test, id[at(pick(static_cast<int>(id.size())))]);
-        if (auto cex = check(test, h))
-            return cex;
+        tests.push_back(std::move(test));
+        if (tests.size() == batch || t + 1 == budget) {
+            if (auto cex = check_all(tests, h))
+                return cex;
+            tests.clear();
+        }
         if ((t & 255) == 0)
             report(n);
     }
     std::optional<word> found;
-    long long tests = 0;
+    long long count = 0;
+    tests.clear();
     mealy::complete_suite(h, opts_.extra_states, [&](const word& test) {
         if (cache_.failed())
             return false;
-        found = check(test, h);
-        if ((++tests & 255) == 0)
+        tests.push_back(test);
+        if (tests.size() == batch) {
+            found = check_all(tests, h);
+            tests.clear();
+        }
+        if ((++count & 255) == 0)
             report(n);
         return !found;
     });
+    if (!found && !tests.empty() && !cache_.failed())
+        found = check_all(tests, h);
     return found;
 }
 
@@ -428,6 +457,8 @@ outcome learner::run() {
 
 } // namespace
 
-outcome learn(system& sys, const options& opts) { return learner(sys, opts).run(); }
+outcome learn(system& sys, const options& opts, const std::vector<system*>& helpers) {
+    return learner(sys, opts, helpers).run();
+}
 
 } // namespace learning

@@ -54,7 +54,8 @@ struct outcome {
     std::string error;
 };
 
-/// Learns the system's machine.
-outcome learn(system& sys, const options& opts);
+/// Learns the system's machine. The helpers, copies of the same system,
+/// run the tests of the equivalence rounds beside it.
+outcome learn(system& sys, const options& opts, const std::vector<system*>& helpers = {});
 
 } // namespace learning

@@ -1,6 +1,8 @@
 #include "learning/observation_tree.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace learning {
@@ -130,6 +132,83 @@ std::optional<word> cache::query(const word& w) {
         out.push_back(o);
     }
     return out;
+}
+
+bool cache::merge(const word& test, const word& outputs) {
+    ++cost_.resets;
+    cost_.steps += static_cast<long long>(test.size());
+    int node = observation_tree::root;
+    for (std::size_t k = 0; k < test.size(); ++k) {
+        if (const int known = tree_.child(node, test[k]); known >= 0) {
+            if (tree_.output(known) != outputs[k]) {
+                nondeterminism seen{tree_.access(known), tree_.outputs(known), tree_.outputs(known)};
+                seen.second.back() = outputs[k];
+                contradiction_ = std::move(seen);
+                fail("the system answered the same inputs in two ways");
+                return false;
+            }
+            node = known;
+        } else {
+            node = tree_.add(node, test[k], outputs[k]);
+        }
+    }
+    return true;
+}
+
+bool cache::run_all(const std::vector<word>& tests, const std::vector<system*>& helpers) {
+    if (failed_)
+        return false;
+    std::vector<const word*> pending;
+    for (const word& t : tests)
+        if (tree_.walk(observation_tree::root, t) < 0)
+            pending.push_back(&t);
+    // A step budget is kept exactly one query at a time.
+    if (helpers.empty() || pending.size() < 2 || max_steps_ > 0) {
+        for (const word* t : pending)
+            if (!query(*t))
+                return false;
+        return true;
+    }
+    begin();
+    std::vector<system*> systems{&system_};
+    systems.insert(systems.end(), helpers.begin(), helpers.end());
+    std::vector<word> seen(pending.size());
+    std::vector<char> done(pending.size(), 0);
+    std::vector<std::string> errors(systems.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&](std::size_t w) {
+        system& sys = *systems[w];
+        for (std::size_t k; !stop && (k = next++) < pending.size();) {
+            bool ok = sys.reset();
+            for (std::size_t j = 0; ok && j < pending[k]->size(); ++j) {
+                const int out = sys.step((*pending[k])[j]);
+                ok = out >= 0;
+                seen[k].push_back(out);
+            }
+            if (!ok) {
+                errors[w] = sys.error();
+                stop = true;
+                return;
+            }
+            done[k] = 1;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < systems.size(); ++w)
+        threads.emplace_back(work, w);
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t k = 0; k < pending.size(); ++k)
+        if (done[k] && !merge(*pending[k], seen[k]))
+            return false;
+    for (const std::string& e : errors)
+        if (!e.empty()) {
+            fail(e);
+            return false;
+        }
+    return true;
 }
 
 } // namespace learning

@@ -81,6 +81,11 @@ class cache {
     int node() const { return cursor_; }
     /// A whole query from the root: its outputs, or none on a failure.
     std::optional<word> query(const word& w);
+    /// Puts every test in the tree. The tests it does not hold yet run at
+    /// once on the system and the helpers (one thread each, a whole test
+    /// after a reset each time), their answers then checked against the tree
+    /// in test order. False once anything failed.
+    bool run_all(const std::vector<word>& tests, const std::vector<system*>& helpers);
 
     const cost& spent() const { return cost_; }
     bool failed() const { return failed_; }
@@ -93,6 +98,8 @@ class cache {
     /// Sends one input to the system; -1 on a failure.
     int send(int input);
     bool bring_system_to_cursor();
+    /// Adds a test's outputs, seen by a helper, to the tree.
+    bool merge(const word& test, const word& outputs);
     void fail(std::string why);
 
     system& system_;

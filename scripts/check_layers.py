@@ -54,7 +54,7 @@ MAY_LINK = {
     "wf_tool": {"wf_paths", "wf_model", "wf_reader", "wf_ui", "wf_util"},
     "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util", "wf_mealy"},
 }
-NO_OUTSIDE_LINKS = {"wf_util", "wf_mealy", "wf_learning", "wf_model", "wf_reader", "wf_paths"}
+NO_OUTSIDE_LINKS = {"wf_util", "wf_mealy", "wf_model", "wf_reader", "wf_paths"}
 # The Graphviz library enters through this target only.
 GRAPHVIZ_TARGET = "wf_model_graphviz"
 GRAPHVIZ_LINK = re.compile(r"gvc|cgraph", re.IGNORECASE)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -94,6 +95,33 @@ TEST(Learning, RandomMachinesAreLearnedExactlyAndNoWordIsSentTwice) {
             // Each run goes past every run before it: otherwise the tree held it.
             EXPECT_EQ(first_repeated_run(sys.runs, size.inputs), -1);
         }
+    }
+}
+
+// Helpers run the equivalence tests beside the system, one thread each: the
+// same machine is learned, and what they ran is counted.
+TEST(Learning, HelpersRunTheTestsAtOnce) {
+    std::mt19937 rng(21);
+    for (int round = 0; round < 4; ++round) {
+        const machine target = mealy_reference::random_minimal_machine(rng, 25, 6, 3);
+        recording_system sys(target);
+        std::vector<std::unique_ptr<recording_system>> helpers;
+        std::vector<learning::system*> pointers;
+        for (int h = 0; h < 3; ++h) {
+            helpers.push_back(std::make_unique<recording_system>(target));
+            pointers.push_back(helpers.back().get());
+        }
+        const outcome got = learning::learn(sys, {}, pointers);
+        ASSERT_EQ(got.result, outcome::status::learned) << got.error;
+        EXPECT_TRUE(mealy_reference::equivalent(got.machine, 0, target, target.initial()));
+        long long steps = sys.steps, resets = static_cast<long long>(sys.runs.size());
+        for (const auto& h : helpers) {
+            steps += h->steps;
+            resets += static_cast<long long>(h->runs.size());
+        }
+        EXPECT_GT(steps, sys.steps) << "the helpers ran nothing";
+        EXPECT_EQ(got.learning.steps + got.equivalence.steps, steps);
+        EXPECT_EQ(got.learning.resets + got.equivalence.resets, resets);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -34,39 +35,55 @@ struct learn_arguments {
     long long max_steps = 0;
     unsigned seed = 1;
     double step_timeout = 10;
+    int jobs = 1;
 };
 
-// The adapter as the learner's system: the alphabet's valuations are its
-// inputs, each distinct answer (the set of actions, and the state when the
-// adapter reports one) one output.
-class adapter_system : public learning::system {
+// The answers seen, numbered in order of first sight and shared by every
+// adapter of a run, so that equal answers have equal numbers.
+class answer_table {
   public:
-    adapter_system(const std::vector<runner::input_values>& alphabet, runner::conversation& talk)
-        : alphabet_(alphabet), talk_(talk) {}
-    int inputs() const override { return static_cast<int>(alphabet_.size()); }
-    bool reset() override { return talk_.reset(error_); }
-    int step(int input) override {
-        runner::outputs_answer answer;
-        if (!talk_.step(alphabet_[static_cast<std::size_t>(input)], answer, error_))
-            return -1;
+    int number(runner::outputs_answer answer) {
         std::sort(answer.actions.begin(), answer.actions.end());
         answer.actions.erase(std::unique(answer.actions.begin(), answer.actions.end()),
                              answer.actions.end());
+        const std::lock_guard<std::mutex> lock(mutex_);
         const auto [it, fresh] =
             ids_.emplace(std::pair{answer.actions, answer.state}, static_cast<int>(answers_.size()));
         if (fresh)
             answers_.push_back(std::move(answer));
         return it->second;
     }
-    std::string error() const override { return error_; }
     const std::vector<runner::outputs_answer>& answers() const { return answers_; }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::pair<std::vector<std::string>, std::optional<std::string>>, int> ids_;
+    std::vector<runner::outputs_answer> answers_;
+};
+
+// An adapter as the learner's system: the alphabet's valuations are its
+// inputs, each distinct answer (the set of actions, and the state when the
+// adapter reports one) one output.
+class adapter_system : public learning::system {
+  public:
+    adapter_system(const std::vector<runner::input_values>& alphabet, runner::conversation& talk,
+                   answer_table& table)
+        : alphabet_(alphabet), talk_(talk), table_(table) {}
+    int inputs() const override { return static_cast<int>(alphabet_.size()); }
+    bool reset() override { return talk_.reset(error_); }
+    int step(int input) override {
+        runner::outputs_answer answer;
+        if (!talk_.step(alphabet_[static_cast<std::size_t>(input)], answer, error_))
+            return -1;
+        return table_.number(std::move(answer));
+    }
+    std::string error() const override { return error_; }
 
   private:
     const std::vector<runner::input_values>& alphabet_;
     runner::conversation& talk_;
+    answer_table& table_;
     std::string error_;
-    std::map<std::pair<std::vector<std::string>, std::optional<std::string>>, int> ids_;
-    std::vector<runner::outputs_answer> answers_;
 };
 
 int usage(const std::string& message) {
@@ -124,9 +141,18 @@ int learn(const learn_arguments& a) {
         return failure;
     }
 
-    runner::conversation talk(a.adapter, std::chrono::milliseconds(
-                                             static_cast<long long>(a.step_timeout * 1000)));
-    adapter_system sys(alphabet, talk);
+    // One conversation per job; the first also runs the learner's own queries.
+    const std::chrono::milliseconds timeout(static_cast<long long>(a.step_timeout * 1000));
+    answer_table table;
+    std::vector<std::unique_ptr<runner::conversation>> talks;
+    std::vector<std::unique_ptr<adapter_system>> systems;
+    std::vector<learning::system*> helpers;
+    for (int j = 0; j < a.jobs; ++j) {
+        talks.push_back(std::make_unique<runner::conversation>(a.adapter, timeout));
+        systems.push_back(std::make_unique<adapter_system>(alphabet, *talks.back(), table));
+        if (j > 0)
+            helpers.push_back(systems.back().get());
+    }
     learning::options opts;
     opts.extra_states = a.extra_states;
     opts.max_steps = a.max_steps;
@@ -144,14 +170,15 @@ int learn(const learn_arguments& a) {
             std::cerr << "\rvorn learn: " << p.states << " states, " << p.rounds << " rounds, "
                       << p.spent.resets << " resets, " << p.spent.steps << " steps" << std::flush;
         };
-    const learning::outcome got = learning::learn(sys, opts);
-    talk.finish();
+    const learning::outcome got = learning::learn(*systems.front(), opts, helpers);
+    for (const auto& talk : talks)
+        talk->finish();
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
     if (terminal && shown != start)
         std::cerr << "\n";
 
     using status = learning::outcome::status;
-    const std::vector<runner::outputs_answer>& answers = sys.answers();
+    const std::vector<runner::outputs_answer>& answers = table.answers();
     int result = success;
     if (got.result == status::learned) {
         std::cout << "learned: " << got.machine.states() << " states over " << alphabet.size()
@@ -176,8 +203,9 @@ int learn(const learn_arguments& a) {
     } else {
         std::cout << "not learned: " << got.error << "\n";
         std::cerr << "vorn learn: " << got.error << ": no model written\n";
-        if (const std::string tail = talk.stderr_tail(); !tail.empty() && got.error.rfind("at ", 0) == 0)
-            std::cerr << "the adapter's last words:\n" << tail << (tail.back() == '\n' ? "" : "\n");
+        for (const auto& talk : talks)
+            if (const std::string tail = talk->stderr_tail(); !tail.empty() && got.error.rfind("at ", 0) == 0)
+                std::cerr << "the adapter's last words:\n" << tail << (tail.back() == '\n' ? "" : "\n");
         result = failure;
     }
     std::cout << "equivalence rounds: " << got.rounds << "\n";
@@ -236,6 +264,11 @@ void add_learn_commands(CLI::App& app) {
         ->check(CLI::Range(1LL, 1000000000000LL));
     command->add_option("--seed", a->seed, "the seed of the random tests (default 1)")
         ->option_text("S");
+    command
+        ->add_option("--jobs", a->jobs,
+                     "adapters run at once: the tests of the equivalence rounds are shared "
+                     "among them (default 1)")
+        ->check(CLI::Range(1, 256));
     command
         ->add_option("--step-timeout", a->step_timeout,
                      "seconds to wait for each answer of the adapter (default 10)")

@@ -45,9 +45,9 @@ class LearnTest(unittest.TestCase):
         return subprocess.run([SAME, ALPHABET, self.out, model], capture_output=True, timeout=60)
 
     def test_vending_machine_learned_through_both_adapters(self):
-        for adapter in (PY_ADAPTER, [CPP_ADAPTER]):
-            with self.subTest(adapter=adapter[-1]):
-                run = self.learn(adapter=adapter)
+        for adapter, jobs in ((PY_ADAPTER, "1"), ([CPP_ADAPTER], "1"), (PY_ADAPTER, "3")):
+            with self.subTest(adapter=adapter[-1], jobs=jobs):
+                run = self.learn("--jobs", jobs, adapter=adapter)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertEqual(run.stderr, b"")
                 s = self.summary(run)
