@@ -3,6 +3,7 @@
 #include "model/container.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,8 +15,12 @@ namespace {
 
 using json = nlohmann::ordered_json; // the first line's order of inputs is kept
 
+// A name a receptivity can test: an identifier that is no operator word.
 bool is_name(const std::string& s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
+    static const std::set<std::string> operators{"and", "AND", "or",  "OR",   "not",
+                                                 "NOT", "xor", "XOR", "xnor", "XNOR"};
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_') ||
+        operators.count(s))
         return false;
     return std::all_of(s.begin(), s.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
@@ -41,7 +46,8 @@ bool read_line(const std::string& line, std::vector<std::string>& names, input_v
             return false;
         }
         if (!is_name(name)) {
-            reason = "\"" + name + "\" is not an input name (letters, digits and _)";
+            reason = "\"" + name + "\" is not an input name (letters, digits and _, not an "
+                     "operator of receptivities)";
             return false;
         }
         given[name] = v.get<bool>();

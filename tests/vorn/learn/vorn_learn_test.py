@@ -134,6 +134,7 @@ class LearnTest(unittest.TestCase):
                 "line 3: its inputs are not those of the first line",
             '{"inputs": {"a": 1}}\n': "line 1: input a is not true or false",
             '{"inputs": {"a b": true}}\n': "is not an input name",
+            '{"inputs": {"xor": true}}\n': "is not an input name",
             "[1]\n": "line 1: not a JSON object",
         }
         path = os.path.join(self.dir.name, "bad.jsonl")
