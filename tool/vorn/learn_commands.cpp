@@ -268,6 +268,7 @@ void add_learn_commands(CLI::App& app) {
         ->add_option("--jobs", a->jobs,
                      "adapters run at once: the tests of the equivalence rounds are shared "
                      "among them (default 1)")
+        ->option_text("N")
         ->check(CLI::Range(1, 256));
     command
         ->add_option("--step-timeout", a->step_timeout,
