@@ -14,7 +14,18 @@ ordered_json state_json(const vorn_tpen_fichier& model, int s) {
 
 } // namespace
 
-ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t) {
+ordered_json step_json(const vorn_tpen_fichier& model, int state, int t, ordered_json inputs) {
+    ordered_json step;
+    if (t < 0) {
+        step["transition"] = nullptr;
+        step["source"] = state_json(model, state);
+        step["target"] = state_json(model, state);
+        step["receptivity"] = nullptr;
+        step["priority"] = nullptr;
+        step["actions"] = ordered_json::array();
+        step["inputs"] = std::move(inputs);
+        return step;
+    }
     const vorn_tpen_transition& transition = model.ma_table_transitions()[t];
     const int d = transition.mon_ident_etat_aval();
     ordered_json actions = ordered_json::array();
@@ -27,24 +38,27 @@ ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int
     if (d >= 0 && d < model.nbr_etats())
         add_actions(model.ma_table_etats()[d].mes_actions());
 
-    ordered_json step;
     step["transition"] = t;
     step["source"] = state_json(model, transition.mon_ident_etat_amont());
     step["target"] = state_json(model, d);
     step["receptivity"] = latin1_to_utf8(transition.ma_receptivite());
     step["priority"] = transition.ma_priorite();
     step["actions"] = actions;
-    const transition_inputs& in = finder.inputs(t);
-    if (in.found) {
-        ordered_json values = ordered_json::object();
-        for (const auto& [name, value] : in.values)
-            values[latin1_to_utf8(name)] = value;
-        step["inputs"] = values;
-    } else {
-        step["inputs"] = nullptr;
-        step["reason"] = latin1_to_utf8(in.reason);
-    }
+    step["inputs"] = std::move(inputs);
     return step;
+}
+
+ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t) {
+    const transition_inputs& in = finder.inputs(t);
+    if (!in.found) {
+        ordered_json step = step_json(model, -1, t, nullptr);
+        step["reason"] = latin1_to_utf8(in.reason);
+        return step;
+    }
+    ordered_json values = ordered_json::object();
+    for (const auto& [name, value] : in.values)
+        values[latin1_to_utf8(name)] = value;
+    return step_json(model, -1, t, values);
 }
 
 ordered_json path_json(const vorn_tpen_fichier& model, input_finder& finder, std::int64_t number,

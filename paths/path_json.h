@@ -17,6 +17,12 @@ class vorn_tpen_fichier;
 /// One step of a path: transition t with its states, receptivity, actions and inputs.
 nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t);
 
+/// One step sending `inputs` (an object of values, or null): transition t,
+/// or with t = -1 a step of state `state` where nothing fires (transition,
+/// receptivity and priority null, no actions, the state stays).
+nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, int state, int t,
+                                 nlohmann::ordered_json inputs);
+
 /// One path: its number, "complete" or "incomplete", and its steps.
 nlohmann::ordered_json path_json(const vorn_tpen_fichier& model, input_finder& finder,
                                  std::int64_t number, bool complete,

@@ -5,6 +5,7 @@
 
 #include "model/simulation.h"
 #include "model/vorn_norm.h"
+#include "paths/conformance.h"
 #include "paths/count.h"
 #include "paths/path_json.h"
 #include "paths/walk.h"
@@ -80,6 +81,25 @@ struct test_model::impl {
         test.number = number;
         for (int t : path)
             test.steps.push_back(step_for(t));
+        return test;
+    }
+
+    // Test `number` sending these classes' values, from the initial state.
+    planned_test test_of(std::int64_t number, const conformance_model& c,
+                         const std::vector<int>& word) {
+        planned_test test;
+        test.number = number;
+        int state = c.classes().machine().initial();
+        for (int k : word) {
+            planned_step step;
+            step.transition = c.classes().fired(state, k);
+            input_values values;
+            for (const auto& [name, value] : c.classes().inputs(k))
+                values.emplace_back(latin1_to_utf8(name), value);
+            step.inputs = std::move(values);
+            test.steps.push_back(std::move(step));
+            state = c.classes().machine().next(state, k);
+        }
         return test;
     }
 
@@ -207,6 +227,24 @@ std::vector<planned_test> test_model::suite(suite_cover cover, const shard& part
             tests.push_back(self_->test_of(number, path));
     }
     return tests;
+}
+
+bool test_model::complete_suite(int extra_states, bool ordered, const shard& part,
+                                std::vector<planned_test>& out, std::string& reason) {
+    String why;
+    const auto conformance =
+        conformance_model::prepare(self_->model, self_->analysed, ordered, why);
+    if (!conformance) {
+        reason = latin1_to_utf8(why);
+        return false;
+    }
+    std::int64_t number = 0;
+    conformance->complete_suite(extra_states, [&](const std::vector<int>& word) {
+        if (part.takes(++number))
+            out.push_back(self_->test_of(number, *conformance, word));
+        return true;
+    });
+    return true;
 }
 
 bool test_model::count_paths(int diameter, bool noloop, const shard& part, std::string& count,
@@ -339,11 +377,14 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
         planned_test test;
         test.number = path["number"].get<std::int64_t>();
         for (const ordered_json& step : path["steps"]) {
+            // A null transition is a step where nothing fires.
             if (!step.is_object() || !step.contains("transition") ||
-                !step["transition"].is_number_integer())
+                !(step["transition"].is_number_integer() || step["transition"].is_null()))
                 return fail("a step without the number of its transition");
-            const long long t = step["transition"].get<long long>();
-            if (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0)
+            const long long t =
+                step["transition"].is_null() ? -1 : step["transition"].get<long long>();
+            if (t != -1 &&
+                (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0))
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
             planned_step planned;
@@ -453,20 +494,23 @@ std::string test_model::path_json(const planned_test& test) {
     impl& m = *self_;
     ordered_json steps = ordered_json::array();
     bool complete = true;
+    int state = m.analysed.initial_state; // where a step that fires nothing stays
     for (const planned_step& planned : test.steps) {
-        ordered_json step = step_json(m.model, m.finder, planned.transition);
-        step.erase("reason");
+        ordered_json values = nullptr;
         if (planned.inputs) {
-            ordered_json values = ordered_json::object();
+            values = ordered_json::object();
             for (const auto& [name, value] : *planned.inputs)
                 values[name] = value;
-            step["inputs"] = values;
-        } else {
-            step["inputs"] = nullptr;
-            step["reason"] = planned.reason;
         }
+        ordered_json step = step_json(m.model, state, planned.transition, std::move(values));
+        if (!planned.inputs)
+            step["reason"] = planned.reason;
         steps.push_back(step);
-        const int d = m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
+        const int d = planned.transition < 0
+                          ? state
+                          : m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
+        if (d >= 0)
+            state = d;
         complete = d < 0 || !m.analysed.graph.is_dead_end(d);
     }
     const ordered_json path = {

@@ -30,6 +30,12 @@ class test_model {
     /// The paths of `vorn suite`, numbered from 1.
     std::vector<planned_test> suite(suite_cover cover, const shard& part);
 
+    /// The complete suite of `vorn suite --complete` for `extra_states` more
+    /// states (actions compared as lists when `ordered`), numbered from 1.
+    /// False with the reason when the model's input classes are too many.
+    bool complete_suite(int extra_states, bool ordered, const shard& part,
+                        std::vector<planned_test>& out, std::string& reason);
+
     /// How many paths `vorn paths MODEL DIAMETER` holds, as a decimal text,
     /// for the tests of `part`; "inf" when they never end. False with the
     /// reason when the count does not fit in memory.

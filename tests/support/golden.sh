@@ -5,7 +5,8 @@
 # Usage: golden.sh DATA_DIR CASE STATUS PROGRAM [ARGS...]
 #
 # Runs PROGRAM ARGS in a fresh folder that holds:
-#   copies of the models (*.vorn) and step files (*.steps) of DATA_DIR, then
+#   copies of the models (*.vorn), step files (*.steps) and suites (*.jsonl)
+#   of DATA_DIR, then
 #   of the models of each folder GOLDEN_MODELS names (space-separated);
 #   each file GOLDEN_OUTPUTS names, holding the line "precious": an existing
 #   output the run may replace or must leave alone;
@@ -42,7 +43,7 @@ copy() { # files (unmatched patterns are skipped)
         if [ -f "$file" ]; then cp "$file" "$work"/; fi
     done
 }
-copy "$data"/*.vorn "$data"/*.steps
+copy "$data"/*.vorn "$data"/*.steps "$data"/*.jsonl
 for dir in ${GOLDEN_MODELS:-}; do copy "$dir"/*.vorn; done
 for output in ${GOLDEN_OUTPUTS:-}; do printf 'precious\n' > "$work/$output"; done
 mkdir "$work/adir"

@@ -21,6 +21,7 @@ void add_paths_commands(CLI::App& app); // count, coverage, paths, suite (paths_
 void add_check_commands(CLI::App& app); // determinism, complete, declarations, programs, check (check_commands.cpp)
 void add_run_commands(CLI::App& app);   // run (run_commands.cpp)
 void add_learn_commands(CLI::App& app); // learn (learn_commands.cpp)
+void add_conformance_commands(CLI::App& app); // score (conformance_commands.cpp)
 void add_dot_commands(CLI::App& app); // dot (dot_commands.cpp)
 
 } // namespace vorn_cli

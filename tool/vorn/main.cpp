@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_check_commands(app);
     vorn_cli::add_run_commands(app);
     vorn_cli::add_learn_commands(app);
+    vorn_cli::add_conformance_commands(app);
     vorn_cli::add_dot_commands(app);
 
     // CLI11 only says a subcommand is required: name the word it did not know.

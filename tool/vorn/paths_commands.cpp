@@ -11,6 +11,7 @@
 
 #include "model/dot.h"
 #include "model/vorn_norm.h"
+#include "paths/conformance.h"
 #include "paths/count.h"
 #include "paths/coverage.h"
 #include "paths/path_json.h"
@@ -268,9 +269,93 @@ struct suite_options {
     std::string model;
     std::string cover = "transitions";
     bool json = false;
+    bool complete = false;
+    int extra_states = 0;
+    bool ordered = false;
 };
 
+/// The equivalent states' names, group by group.
+json equivalent_json(const conformance_model& c) {
+    json groups = json::array();
+    for (const std::vector<int>& group : c.equivalent_states()) {
+        json names = json::array();
+        for (int s : group)
+            names.push_back(c.state_name(s).substr(1, c.state_name(s).size() - 2));
+        groups.push_back(names);
+    }
+    return groups;
+}
+
+/// The equivalent states as text lines, "none" when there are none.
+std::string equivalent_text(const conformance_model& c) {
+    std::string text;
+    for (const std::vector<int>& group : c.equivalent_states()) {
+        text += "equivalent states:";
+        for (int s : group)
+            text += " " + c.state_name(s);
+        text += "\n";
+    }
+    return text.empty() ? "equivalent states: none\n" : text;
+}
+
+// The suite is written test by test as it comes out of its prefix tree.
+int run_complete_suite(const suite_options& o) {
+    analysed_model model;
+    std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "suite", model);
+    if (!loaded)
+        return failure;
+    String reason;
+    const auto c = conformance_model::prepare(*loaded, model, o.ordered, reason);
+    if (!c) {
+        std::cerr << "vorn suite: " << o.model << ": " << reason << "\n";
+        return failure;
+    }
+    std::int64_t number = 0;
+    if (o.json)
+        std::cout << "{\"model\":" << json(latin1_to_utf8(o.model)).dump()
+                  << ",\"cover\":\"complete\",\"extra_states\":" << o.extra_states
+                  << ",\"paths\":[";
+    const mealy::suite_figures figures =
+        c->complete_suite(o.extra_states, [&](const std::vector<int>& word) {
+            ++number;
+            if (o.json)
+                std::cout << (number > 1 ? "," : "") << c->path_line(number, word);
+            else
+                std::cout << "PATH: " << number << "\n"
+                          << c->path_text(word)
+                          << "------------------------------------------------\n";
+            return static_cast<bool>(std::cout);
+        });
+    const int reachable = static_cast<int>(mealy::reachable_states(c->classes().machine()).size());
+    if (o.json) {
+        json summary = {{"paths", figures.tests},
+                        {"steps", figures.steps},
+                        {"length", figures.length()},
+                        {"extra_states", o.extra_states},
+                        {"input_classes", c->classes().machine().inputs()},
+                        {"reachable_states", reachable},
+                        {"minimal_states", c->minimal().minimal.states()},
+                        {"equivalent_states", equivalent_json(*c)},
+                        {"guarantee", c->guarantee(o.extra_states)}};
+        std::cout << "],\"summary\":" << summary.dump() << "}\n";
+    } else {
+        std::cout << "cover: complete, " << o.extra_states
+                  << (o.extra_states == 1 ? " extra state\n" : " extra states\n")
+                  << "tests: " << figures.tests << "\n"
+                  << "steps: " << figures.steps << "\n"
+                  << "length: " << figures.length() << " (steps and one reset per test)\n"
+                  << "input classes: " << c->classes().machine().inputs() << "\n"
+                  << "states: " << reachable << " reachable, " << c->minimal().minimal.states()
+                  << " in the minimal model\n"
+                  << equivalent_text(*c) << "guarantee: " << c->guarantee(o.extra_states)
+                  << "\n";
+    }
+    return finish_standard_output("the suite of " + o.model);
+}
+
 int run_suite(const suite_options& o) {
+    if (o.complete)
+        return run_complete_suite(o);
     analysed_model model;
     std::unique_ptr<vorn_tpen_fichier> loaded = load_checked(o.model, "suite", model);
     if (!loaded)
@@ -371,13 +456,32 @@ void add_paths_commands(CLI::App& app) {
     CLI::App* suite = add_command(
         app, "suite",
         "A small set of paths from the initial state that goes through every reachable state or "
-        "transition, with inputs for every step.\n"
-        "Example: vorn suite lift.vorn --cover transitions",
+        "transition, with inputs for every step; or, with --complete, tests that every system "
+        "with at most K more states than the minimal model passes only if it does what the "
+        "model does.\n"
+        "Example: vorn suite lift.vorn --cover transitions\n"
+        "Example: vorn suite lift.vorn --complete --extra-states 1",
         [] { return run_suite(suite_opts); });
     add_model_argument(suite, suite_opts.model);
-    suite->add_option("--cover", suite_opts.cover, "what to go through (default transitions)")
-        ->check(CLI::IsMember({"states", "transitions"}));
+    auto* cover =
+        suite->add_option("--cover", suite_opts.cover, "what to go through (default transitions)")
+            ->check(CLI::IsMember({"states", "transitions"}));
     suite->add_flag("--json", suite_opts.json, "one JSON object instead of text");
+    auto* complete = suite->add_flag("--complete", suite_opts.complete,
+                                     "a complete suite: one that tells apart every system with "
+                                     "at most K more states that does not do what the model does");
+    complete->excludes(cover);
+    suite
+        ->add_option("--extra-states", suite_opts.extra_states,
+                     "with --complete: K, the states the system may have beyond the minimal "
+                     "model's (default 0)")
+        ->check(CLI::Range(0, 8))
+        ->option_text("K")
+        ->needs(complete);
+    suite
+        ->add_flag("--ordered", suite_opts.ordered,
+                   "with --complete: actions compared as lists, as vorn run --ordered does")
+        ->needs(complete);
 }
 
 } // namespace vorn_cli

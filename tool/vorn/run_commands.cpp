@@ -32,6 +32,8 @@ struct run_arguments {
     std::string model;
     std::vector<std::string> adapter;
     std::string suite;
+    bool complete = false;
+    int extra_states = 0;
     std::string paths;
     bool noloop = false;
     long long max_tests = 10000;
@@ -154,6 +156,13 @@ int run(const run_arguments& a) {
             return failure;
         }
         report.selection = "replay of " + a.replay;
+    } else if (a.complete) {
+        if (!model->complete_suite(a.extra_states, a.ordered, part, tests, reason)) {
+            std::cerr << "vorn run: " << a.model << ": " << reason << "\n";
+            return failure;
+        }
+        report.selection = "complete suite, " + std::to_string(a.extra_states) +
+                           (a.extra_states == 1 ? " extra state" : " extra states");
     } else {
         const bool states = a.suite == "states";
         tests = model->suite(
@@ -257,6 +266,17 @@ void add_run_commands(CLI::App& app) {
                                     "tests: the paths of FILE, JSON Lines of vorn paths --json "
                                     "(or a reproduction)")
                        ->option_text("FILE");
+    auto* complete = command->add_flag(
+        "--complete", a->complete,
+        "tests: the complete suite of vorn suite --complete, which every system with at most K "
+        "more states than the minimal model passes only if it does what the model does");
+    command
+        ->add_option("--extra-states", a->extra_states,
+                     "with --complete: K (default 0)")
+        ->check(CLI::Range(0, 8))
+        ->option_text("K")
+        ->needs(complete);
+    complete->excludes(suite)->excludes(paths)->excludes(walk)->excludes(replay);
     suite->excludes(paths)->excludes(walk)->excludes(replay);
     paths->excludes(walk)->excludes(replay);
     walk->excludes(replay);

@@ -1,4 +1,4 @@
-"""Validates vorn paths --json and vorn suite --json outputs against the schema.
+"""Validates vorn paths --json and vorn suite --json (--complete too) outputs against the schema.
 
 Usage: validate_schema.py VORN SCHEMA MODEL...
 Runs with the system python, which has the jsonschema module.
@@ -23,6 +23,7 @@ def main():
     defs = schema["$defs"]
     path_schema = dict(defs["path"], **{"$defs": defs})
     suite_schema = dict(defs["suite"], **{"$defs": defs})
+    complete_schema = dict(defs["complete_suite"], **{"$defs": defs})
     checked = 0
     for model in models:
         for args in (["3"], ["4", "-noloop"]):
@@ -33,6 +34,11 @@ def main():
         for cover in ("states", "transitions"):
             out = run([vorn, "suite", model, "--cover", cover, "--json"])
             jsonschema.validate(json.loads(out), suite_schema,
+                                cls=jsonschema.Draft202012Validator)
+            checked += 1
+        for extra in ("0", "1"):
+            out = run([vorn, "suite", model, "--complete", "--extra-states", extra, "--json"])
+            jsonschema.validate(json.loads(out), complete_schema,
                                 cls=jsonschema.Draft202012Validator)
             checked += 1
     if checked == 0:

@@ -158,6 +158,33 @@ class SystemTest(RunTest):
                 if seed:
                     self.assertIn(b"seed " + seed.encode(), done.stdout)
 
+    def test_complete_suite(self):
+        # The correct machine passes, sharded over two adapters; each faulty one
+        # fails, and its reproductions, with steps where nothing fires among
+        # them, fail again when replayed.
+        done = self.vorn(VENDING, "--complete", "--extra-states", "1", "--jobs", "2",
+                         adapter=[CPP_ADAPTER])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn(b"(complete suite, 1 extra state)", done.stdout)
+        for fault in FAULTS:
+            with self.subTest(fault=fault):
+                repro, junit = self.path("repro.jsonl"), self.path("j.xml")
+                done = self.vorn(VENDING, "--complete", "--reproductions", repro, "--junit",
+                                 junit, adapter=[CPP_ADAPTER, "--fault", fault])
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertNotEqual(self.summary(done.stdout)["failed"], "0")
+                with open(repro, encoding="utf-8") as f:
+                    for line in f:
+                        validate(json.loads(line), "path", PATHS_SCHEMA)
+                again = self.vorn(VENDING, "--replay", repro,
+                                  adapter=[CPP_ADAPTER, "--fault", fault])
+                self.assertEqual(again.returncode, 1, again.stdout + again.stderr)
+        half = [self.vorn(VENDING, "--complete", "--shard", f"{k}/2", adapter=[CPP_ADAPTER])
+                for k in (0, 1)]
+        runs = [int(self.summary(h.stdout)["tests run"].split()[0]) for h in half]
+        whole = self.summary(done.stdout)["tests run"].split()[-1]
+        self.assertEqual(sum(runs), int(whole))
+
     def test_walk_is_replayed_exactly_by_its_seed(self):
         one, two = self.path("1.jsonl"), self.path("2.jsonl")
         for out in (one, two):
