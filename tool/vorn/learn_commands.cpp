@@ -18,8 +18,10 @@
 
 #include "learning/lsharp.h"
 #include "model/vorn_norm.h"
+#include "paths/input_classes.h"
 #include "runner/alphabet.h"
 #include "runner/conversation.h"
+#include "runner/test_model.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
@@ -107,6 +109,40 @@ bool read_text(const std::string& path, std::string& text) {
     return true;
 }
 
+// The alphabet: the lines of a file, or one representative valuation per
+// input class of a model (a .vorn file).
+bool read_alphabet(const std::string& path, std::vector<runner::input_values>& alphabet) {
+    std::string reason;
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".vorn") == 0) {
+        const auto model = load_model(path);
+        if (!model)
+            return false;
+        const auto tests = runner::test_model::prepare(*model, reason);
+        const auto classes =
+            tests ? input_class_machine::build(*model, tests->initial_state(), false, reason)
+                  : nullptr;
+        if (!classes) {
+            std::cerr << "vorn learn: " << path << ": " << reason << "\n";
+            return false;
+        }
+        for (int c = 0; c < classes->machine().inputs(); ++c)
+            alphabet.push_back(classes->inputs(c));
+        if (alphabet.empty() || alphabet.front().empty()) {
+            std::cerr << "vorn learn: " << path << ": the model has no inputs\n";
+            return false;
+        }
+        return true;
+    }
+    std::string text;
+    if (!read_text(path, text))
+        return false;
+    if (!runner::read_alphabet(text, alphabet, reason)) {
+        std::cerr << "vorn learn: " << path << ": " << reason << "\n";
+        return false;
+    }
+    return true;
+}
+
 // The module is named after the output file when its name is one word.
 std::string module_name(const std::string& out) {
     std::string stem = out.substr(out.find_last_of('/') + 1);
@@ -132,14 +168,9 @@ int learn(const learn_arguments& a) {
     if (a.adapter.empty())
         return usage("name the adapter program after --, for example: vorn learn --alphabet "
                      "inputs.jsonl --out learned.vorn -- python3 adapter.py");
-    std::string text, reason;
-    if (!read_text(a.alphabet, text))
-        return failure;
     std::vector<runner::input_values> alphabet;
-    if (!runner::read_alphabet(text, alphabet, reason)) {
-        std::cerr << "vorn learn: " << a.alphabet << ": " << reason << "\n";
+    if (!read_alphabet(a.alphabet, alphabet))
         return failure;
-    }
 
     // One conversation per job; the first also runs the learner's own queries.
     const std::chrono::milliseconds timeout(static_cast<long long>(a.step_timeout * 1000));
@@ -246,7 +277,8 @@ void add_learn_commands(CLI::App& app) {
     command
         ->add_option("--alphabet", a->alphabet,
                      "the input valuations to try: one JSON object a line, "
-                     "{\"inputs\": {\"NAME\": true, ...}}")
+                     "{\"inputs\": {\"NAME\": true, ...}}; or a model (.vorn), whose input "
+                     "classes give one valuation each")
         ->option_text("FILE")
         ->required();
     command->add_option("--out", a->out, "the model file to write")->option_text("LEARNED.vorn")->required();

@@ -61,6 +61,15 @@ class LearnTest(unittest.TestCase):
                                        cwd=self.dir.name, timeout=60)
                 self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
+    def test_a_models_input_classes_as_the_alphabet(self):
+        model = os.path.join(self.dir.name, "vending.vorn")
+        shutil.copy(os.path.join(VENDING, "vending.vorn"), model)
+        run = self.learn(alphabet=model)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr.decode(), "reading " + model + "\n")
+        same = self.same(model)
+        self.assertEqual((same.returncode, same.stdout), (0, b"same\n"), same.stderr)
+
     def test_faulty_machines_learned_as_they_are(self):
         # Each fault shows as a difference from the model, and the learned
         # model passes its own tests against the faulty system.
