@@ -71,6 +71,7 @@ walkforge_install_library(wf_model_graphviz model)
 walkforge_install_library(wf_paths paths)
 walkforge_install_library(wf_paths_analysis paths)
 walkforge_install_library(wf_tool tool)
+walkforge_install_library(wf_learning learning)
 walkforge_install_library(wf_runner runner)
 
 # What the libraries above name in their link interfaces, for find_dependency

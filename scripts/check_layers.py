@@ -23,6 +23,7 @@ MAY_USE = {
     "wf_util": {"util"},
     "wf_bdd": {"bdd", "util"},
     "wf_mealy": {"mealy"},
+    "wf_learning": {"learning", "mealy"},
     "wf_model": {"model", "util"},
     "wf_model_translate": {"model", "ui", "util"},
     "wf_model_checks": {"model", "bdd", "util"},
@@ -40,6 +41,7 @@ MAY_LINK = {
     "wf_util": set(),
     "wf_bdd": {"wf_util"},
     "wf_mealy": set(),
+    "wf_learning": {"wf_mealy"},
     "wf_model": {"wf_util"},
     "wf_model_translate": {"wf_model", "wf_ui", "wf_util"},
     "wf_model_checks": {"wf_model", "wf_bdd", "wf_util"},
@@ -50,7 +52,7 @@ MAY_LINK = {
     "wf_paths_analysis": {"wf_paths", "wf_model_checks", "wf_model", "wf_bdd", "wf_util",
                           "wf_mealy"},
     "wf_tool": {"wf_paths", "wf_model", "wf_reader", "wf_ui", "wf_util"},
-    "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util"},
+    "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util", "wf_mealy"},
 }
 NO_OUTSIDE_LINKS = {"wf_util", "wf_mealy", "wf_model", "wf_reader", "wf_paths"}
 # The Graphviz library enters through this target only.
@@ -62,6 +64,7 @@ HEADER_MAY_USE = {
     "util": {"util"},
     "bdd": {"bdd", "util"},
     "mealy": {"mealy"},
+    "learning": MAY_USE["wf_learning"],
     "model": {"model", "util"},
     "reader": {"reader", "model", "util"},
     "ui": {"ui", "util"},

@@ -1,6 +1,7 @@
 // The runner's parts that need no adapter: reading answers, text encodings,
 // action comparison, and the model side (selections, routes, replay).
 
+#include "runner/alphabet.h"
 #include "runner/protocol.h"
 #include "runner/reports.h"
 #include "runner/run.h"
@@ -86,6 +87,37 @@ TEST(runner_protocol, an_error_message_is_shown_safe_for_a_terminal) {
     EXPECT_EQ(reason, "the adapter reports an error: a\\u001b[2J\\u0000\tb");
     EXPECT_EQ(runner::terminal_text("caf\xC3\xA9 \x7f\xC2\xA0\xFF"),
               "caf\xC3\xA9 \\u007f\xC2\xA0\xEF\xBF\xBD");
+}
+
+// A learned machine as a model: states named after the states the adapter
+// reports when each has one of its own, numbered otherwise.
+TEST(runner_learned_model, states_take_the_reported_names_only_when_they_tell_states_apart) {
+    mealy::machine m(2, 2); // a toggles, b stays; output 0 enters state 1, output 1 state 0
+    m.set(0, 0, 1, 0);
+    m.set(0, 1, 0, 1);
+    m.set(1, 0, 0, 1);
+    m.set(1, 1, 1, 0);
+    const std::vector<runner::input_values> alphabet{{{"a", true}, {"b", false}},
+                                                     {{"a", false}, {"b", true}}};
+    struct naming {
+        std::vector<runner::outputs_answer> answers;
+        std::vector<String> names;
+    };
+    const naming cases[] = {
+        {{{{"x"}, "on"}, {{}, "off"}}, {"off", "on"}}, // off -a/x-> on, on -b-> on
+        {{{{"x"}, std::nullopt}, {{}, std::nullopt}}, {"s0", "s1"}},
+        {{{{"x"}, "same"}, {{}, "same"}}, {"s0", "s1"}},
+    };
+    for (const naming& c : cases) {
+        const vorn_tpen_fichier model = runner::learned_model(m, alphabet, c.answers, "toggle");
+        ASSERT_EQ(model.nbr_etats(), 2);
+        EXPECT_EQ(model.nom_etat(0), c.names[0]);
+        EXPECT_EQ(model.nom_etat(1), c.names[1]);
+    }
+    const vorn_tpen_fichier model =
+        runner::learned_model(m, alphabet, {{{"x", "y"}, std::nullopt}, {{}, std::nullopt}}, "t");
+    EXPECT_EQ(model.nbr_actions(), 2);
+    EXPECT_EQ(runner::valuation_receptivity(alphabet[0]), "a and not b");
 }
 
 TEST(runner_protocol, ready_answers) {

@@ -34,7 +34,8 @@ int out_of_memory() {
 
 int main(int argc, char** argv) {
     CLI::App app{"vorn: write, report, check, translate, draw, view, simulate and count "
-                 "automaton models (.vorn files), and run their tests against a real system.\n"
+                 "automaton models (.vorn files), run their tests against a real system and "
+                 "learn a model from one.\n"
                  "Exit status: 0 success, 1 a model not loaded, an output not written or a "
                  "check failed, 2 bad usage.",
                  "vorn"};
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     vorn_cli::add_paths_commands(app);
     vorn_cli::add_check_commands(app);
     vorn_cli::add_run_commands(app);
+    vorn_cli::add_learn_commands(app);
     vorn_cli::add_conformance_commands(app);
     vorn_cli::add_dot_commands(app);
     vorn_cli::add_mealy_commands(app);
