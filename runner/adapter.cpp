@@ -1,6 +1,7 @@
 #include "runner/adapter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -308,6 +309,21 @@ bool adapter_process::wait_exit(std::chrono::milliseconds limit) {
         drain_stderr();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+std::string adapter_process::failure_reason(outcome what, std::chrono::milliseconds timeout,
+                                            bool sending) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
+    if (what == outcome::timeout)
+        return sending ? "the adapter did not read its input within " + std::string(seconds) + " s"
+                       : "the adapter did not answer within " + std::string(seconds) + " s";
+    if (what == outcome::too_long && !sending)
+        return "the adapter wrote a line over 1 MB";
+    const std::string end = end_description();
+    if (sending)
+        return "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
+    return end.empty() ? "the adapter closed its standard output" : end;
 }
 
 std::string adapter_process::end_description() {

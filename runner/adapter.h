@@ -47,6 +47,10 @@ class adapter_process {
     /// 11 (Segmentation fault)"; empty when it still runs a second later.
     std::string end_description();
 
+    /// Why a send (`sending`) or a receive did not go through, in the words
+    /// every test's verdict uses; `timeout` is the wait that ran out.
+    std::string failure_reason(outcome what, std::chrono::milliseconds timeout, bool sending);
+
     /// Closes its input, lets it end within `grace`, then kills its whole
     /// process group and reaps it. Nothing happens when it is not running.
     void stop(std::chrono::milliseconds grace);

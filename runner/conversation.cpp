@@ -2,19 +2,11 @@
 
 #include "runner/protocol.h"
 
-#include <cstdio>
-
 namespace runner {
 
 namespace {
 
 using clock = std::chrono::steady_clock;
-
-std::string seconds_text(std::chrono::milliseconds ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(ms.count()) / 1000.0);
-    return text;
-}
 
 } // namespace
 
@@ -24,33 +16,16 @@ conversation::conversation(std::vector<std::string> adapter, std::chrono::millis
 bool conversation::talk(const std::string& message, std::string& answer, std::string& reason) {
     line_ = message;
     line_ += '\n';
-    switch (adapter_.send(line_, clock::now() + timeout_)) {
-    case adapter_process::outcome::line:
-        break;
-    case adapter_process::outcome::timeout:
-        reason = "the adapter did not read its input within " + seconds_text(timeout_) + " s";
-        return false;
-    default: {
-        const std::string end = adapter_.end_description();
-        reason = "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
+    const adapter_process::outcome sent = adapter_.send(line_, clock::now() + timeout_);
+    if (sent != adapter_process::outcome::line) {
+        reason = adapter_.failure_reason(sent, timeout_, true);
         return false;
     }
-    }
-    switch (adapter_.receive(answer, clock::now() + timeout_)) {
-    case adapter_process::outcome::line:
+    const adapter_process::outcome got = adapter_.receive(answer, clock::now() + timeout_);
+    if (got == adapter_process::outcome::line)
         return true;
-    case adapter_process::outcome::timeout:
-        reason = "the adapter did not answer within " + seconds_text(timeout_) + " s";
-        return false;
-    case adapter_process::outcome::too_long:
-        reason = "the adapter wrote a line over 1 MB";
-        return false;
-    default: {
-        const std::string end = adapter_.end_description();
-        reason = end.empty() ? "the adapter closed its standard output" : end;
-        return false;
-    }
-    }
+    reason = adapter_.failure_reason(got, timeout_, false);
+    return false;
 }
 
 void conversation::broken() {

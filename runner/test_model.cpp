@@ -513,14 +513,15 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
                 (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0))
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
-            if (table[t].mon_ident_etat_amont() != state)
+            if (t != -1 && table[t].mon_ident_etat_amont() != state)
                 return fail("path " + std::to_string(test.number) + ", step " +
                             std::to_string(test.steps.size() + 1) + ": transition " +
                             std::to_string(t) + " leaves state " +
                             json_string(self_->state_name(table[t].mon_ident_etat_amont())) +
                             ", not " + json_string(self_->state_name(state)) +
                             " where the steps before lead");
-            state = table[t].mon_ident_etat_aval();
+            if (t != -1)
+                state = table[t].mon_ident_etat_aval(); // where nothing fires, the state stays
             planned_step planned;
             planned.transition = static_cast<int>(t);
             const auto inputs = step.find("inputs");

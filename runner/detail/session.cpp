@@ -16,12 +16,6 @@ double seconds_since(clock::time_point start) {
     return std::chrono::duration<double>(clock::now() - start).count();
 }
 
-std::string seconds_text(std::chrono::milliseconds ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(ms.count()) / 1000.0);
-    return text;
-}
-
 } // namespace
 
 session::session(const run_options& options) : options_(options), adapter_(options.adapter) {}
@@ -181,13 +175,12 @@ bool session::talk(const std::string& message, std::chrono::milliseconds timeout
     return receive(answer, timeout, reason);
 }
 
-std::string session::unread_reason(std::chrono::milliseconds timeout) const {
-    return "the adapter did not read its input within " + seconds_text(timeout) + " s";
+std::string session::unread_reason(std::chrono::milliseconds timeout) {
+    return adapter_.failure_reason(adapter_process::outcome::timeout, timeout, true);
 }
 
 std::string session::stopped_reason() {
-    const std::string end = adapter_.end_description();
-    return "the adapter stopped reading its input" + (end.empty() ? "" : ": " + end);
+    return adapter_.failure_reason(adapter_process::outcome::closed, {}, true);
 }
 
 bool session::receive(std::string& answer, std::string& reason) {
@@ -196,21 +189,11 @@ bool session::receive(std::string& answer, std::string& reason) {
 
 bool session::receive(std::string& answer, std::chrono::milliseconds timeout,
                       std::string& reason) {
-    switch (adapter_.receive(answer, clock::now() + timeout)) {
-    case adapter_process::outcome::line:
+    const adapter_process::outcome got = adapter_.receive(answer, clock::now() + timeout);
+    if (got == adapter_process::outcome::line)
         return true;
-    case adapter_process::outcome::timeout:
-        reason = "the adapter did not answer within " + seconds_text(timeout) + " s";
-        return false;
-    case adapter_process::outcome::too_long:
-        reason = "the adapter wrote a line over 1 MB";
-        return false;
-    default: {
-        const std::string end = adapter_.end_description();
-        reason = end.empty() ? "the adapter closed its standard output" : end;
-        return false;
-    }
-    }
+    reason = adapter_.failure_reason(got, timeout, false);
+    return false;
 }
 
 void session::error(test_result& result, const std::string& reason) {

@@ -45,7 +45,7 @@ class session {
     bool talk(const std::string& message, std::chrono::milliseconds timeout, std::string& answer,
               std::string& reason);
     /// Why a message could not be written: its input stayed full, or it ended.
-    std::string unread_reason(std::chrono::milliseconds timeout) const;
+    std::string unread_reason(std::chrono::milliseconds timeout);
     std::string stopped_reason();
     /// Reads the next answer within `timeout` (the step timeout by default).
     bool receive(std::string& answer, std::string& reason);

@@ -296,6 +296,15 @@ TEST_F(runner_model, replay_takes_routes_of_the_model_and_ignores_what_it_does_n
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].number, 4);
     EXPECT_EQ(out[0].steps.size(), 3u);
+    // A step where nothing fires stays where it is: the route goes on from there.
+    out.clear();
+    EXPECT_TRUE(model_->replay(
+        R"({"number":1,"steps":[{"transition":2,"inputs":{}},)"
+        R"({"transition":null,"inputs":{}},{"transition":6,"inputs":{}}]})",
+        {}, out, reason))
+        << reason;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].steps[1].transition, -1);
 }
 
 } // namespace
