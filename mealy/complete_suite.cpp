@@ -219,14 +219,14 @@ namespace {
 /// tree through step(node, input); per state its node, and the states in the
 /// order met.
 template <class Step>
-std::vector<int> add_state_cover(const machine& spec, Step step, std::vector<int>& order) {
-    const int n = spec.states(), m = spec.inputs();
+std::vector<int> add_state_cover(const machine& minimal, Step step, std::vector<int>& order) {
+    const int n = minimal.states(), m = minimal.inputs();
     std::vector<int> access(static_cast<std::size_t>(n), -1);
-    access[static_cast<std::size_t>(spec.initial())] = 0;
-    order = {spec.initial()};
+    access[static_cast<std::size_t>(minimal.initial())] = 0;
+    order = {minimal.initial()};
     for (std::size_t head = 0; head < order.size(); ++head)
         for (int i = 0; i < m; ++i) {
-            const int d = spec.next(order[head], i);
+            const int d = minimal.next(order[head], i);
             if (access[static_cast<std::size_t>(d)] < 0) {
                 access[static_cast<std::size_t>(d)] =
                     step(access[static_cast<std::size_t>(order[head])], i);
@@ -238,13 +238,13 @@ std::vector<int> add_state_cover(const machine& spec, Step step, std::vector<int
 
 /// The HSI suite's tree: from each state's access word, every word of up to
 /// K + 1 inputs, each node followed by the identifier of its state.
-prefix_tree identifier_tree(const machine& spec, int extra_states) {
-    const int m = spec.inputs();
-    const auto ids = state_identifiers(spec);
+prefix_tree identifier_tree(const machine& minimal, int extra_states) {
+    const int m = minimal.inputs();
+    const auto ids = state_identifiers(minimal);
     prefix_tree tree(m);
     std::vector<int> order;
     const std::vector<int> access =
-        add_state_cover(spec, [&](int node, int i) { return tree.step(node, i); }, order);
+        add_state_cover(minimal, [&](int node, int i) { return tree.step(node, i); }, order);
     const int depth = extra_states + 1;
     struct frame {
         int node, state, length;
@@ -258,7 +258,7 @@ prefix_tree identifier_tree(const machine& spec, int extra_states) {
                 tree.add(f.node, word);
             if (f.length < depth)
                 for (int i = m - 1; i >= 0; --i)
-                    stack.push_back({tree.step(f.node, i), spec.next(f.state, i), f.length + 1});
+                    stack.push_back({tree.step(f.node, i), minimal.next(f.state, i), f.length + 1});
         }
     }
     return tree;
@@ -267,9 +267,9 @@ prefix_tree identifier_tree(const machine& spec, int extra_states) {
 /// The tree of the separating construction, with the state each node reaches.
 class separation_builder {
   public:
-    explicit separation_builder(const machine& spec)
-        : spec_(spec), tree_(spec.inputs()), state_{spec.initial()},
-          ids_(state_identifiers(spec)) {}
+    explicit separation_builder(const machine& minimal)
+        : spec_(minimal), tree_(minimal.inputs()), state_{minimal.initial()},
+          ids_(state_identifiers(minimal)) {}
 
     prefix_tree& tree() { return tree_; }
     int state(int node) const { return state_[static_cast<std::size_t>(node)]; }
@@ -396,12 +396,12 @@ class separation_builder {
 /// not yet separate two state-cover nodes of different states, a traversal
 /// node from a state-cover node of another state, or two nodes of one
 /// traversal path.
-prefix_tree separation_tree(const machine& spec, int extra_states) {
-    const int m = spec.inputs();
-    separation_builder builder(spec);
+prefix_tree separation_tree(const machine& minimal, int extra_states) {
+    const int m = minimal.inputs();
+    separation_builder builder(minimal);
     std::vector<int> order;
     const std::vector<int> access = add_state_cover(
-        spec, [&](int node, int i) { return builder.step(node, i); }, order);
+        minimal, [&](int node, int i) { return builder.step(node, i); }, order);
     std::vector<int> cover_nodes;
     for (int s : order)
         cover_nodes.push_back(access[static_cast<std::size_t>(s)]);
@@ -448,25 +448,25 @@ constexpr double separation_budget = 4e6;
 
 } // namespace
 
-suite_figures complete_suite(const machine& spec, int extra_states, const test_sink& sink) {
-    return complete_suite(spec, extra_states, sink, suite_method::shorter);
+suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink) {
+    return complete_suite(minimal, extra_states, sink, suite_method::shorter);
 }
 
-suite_figures complete_suite(const machine& spec, int extra_states, const test_sink& sink,
+suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink,
                              suite_method method) {
-    const int n = spec.states(), m = spec.inputs();
+    const int n = minimal.states(), m = minimal.inputs();
     if (n == 0 || m == 0)
         return {};
     if (method == suite_method::identifiers)
-        return identifier_tree(spec, extra_states).leaves(sink);
+        return identifier_tree(minimal, extra_states).leaves(sink);
     if (method == suite_method::separations)
-        return separation_tree(spec, extra_states).leaves(sink);
+        return separation_tree(minimal, extra_states).leaves(sink);
     double traversal = 0, layer = 1;
     for (int k = 0; k <= extra_states; ++k)
         traversal += (layer *= m);
-    prefix_tree tree = identifier_tree(spec, extra_states);
+    prefix_tree tree = identifier_tree(minimal, extra_states);
     if (static_cast<double>(n) * static_cast<double>(n) * (traversal + 1) <= separation_budget) {
-        prefix_tree other = separation_tree(spec, extra_states);
+        prefix_tree other = separation_tree(minimal, extra_states);
         if (other.leaves(nullptr).length() < tree.leaves(nullptr).length())
             tree = std::move(other);
     }

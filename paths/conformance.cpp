@@ -136,25 +136,25 @@ std::string conformance_model::path_text(const std::vector<int>& word) const {
 
 suite_score conformance_model::score(const std::vector<std::vector<int>>& tests, int extra,
                                      long long samples, std::uint64_t seed) const {
-    const mealy::machine& spec = classes_->machine();
-    const int initial = spec.initial();
-    const int k = spec.inputs();
+    const mealy::machine& behaviour = classes_->machine();
+    const int initial = behaviour.initial();
+    const int k = behaviour.inputs();
     suite_score result;
     auto consider = [&](fault_kind kind, const mealy::machine& faulty, auto describe) {
-        const auto revealing = mealy::separating_word(spec, initial, faulty, initial);
+        const auto revealing = mealy::separating_word(behaviour, initial, faulty, initial);
         if (!revealing)
             return; // equivalent to the model: no test can find it
         const int at = static_cast<int>(kind);
         ++result.total[at];
         for (const std::vector<int>& t : tests)
-            if (spec.run(initial, t) != faulty.run(initial, t)) {
+            if (behaviour.run(initial, t) != faulty.run(initial, t)) {
                 ++result.detected[at];
                 return;
             }
         result.surviving.push_back({kind, describe(), *revealing});
     };
-    std::vector<char> reachable(static_cast<std::size_t>(spec.states()), 0);
-    const std::vector<int> order = mealy::reachable_states(spec);
+    std::vector<char> reachable(static_cast<std::size_t>(behaviour.states()), 0);
+    const std::vector<int> order = mealy::reachable_states(behaviour);
     for (int s : order)
         reachable[static_cast<std::size_t>(s)] = 1;
     const vorn_tpen_transition* table = model_.ma_table_transitions();
@@ -169,7 +169,7 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
     for (int kind = 0; kind < 2; ++kind)
         for (int t = 0; t < model_.nbr_transitions(); ++t) {
             const int s = table[t].mon_ident_etat_amont();
-            if (s < 0 || s >= spec.states() || !reachable[static_cast<std::size_t>(s)])
+            if (s < 0 || s >= behaviour.states() || !reachable[static_cast<std::size_t>(s)])
                 continue;
             std::vector<int> cells;
             for (int c = 0; c < k; ++c)
@@ -177,13 +177,13 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
                     cells.push_back(c);
             if (cells.empty())
                 continue; // never fires: nothing to get wrong
-            const int out = spec.output(s, cells.front());
-            const int d = spec.next(s, cells.front());
+            const int out = behaviour.output(s, cells.front());
+            const int d = behaviour.next(s, cells.front());
             if (kind == 0) {
                 for (int o : outputs) {
                     if (o == out)
                         continue;
-                    mealy::machine faulty = spec;
+                    mealy::machine faulty = behaviour;
                     for (int c : cells)
                         faulty.set(s, c, d, o);
                     consider(fault_kind::output, faulty, [&] {
@@ -193,10 +193,10 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
                     });
                 }
             } else {
-                for (int x = 0; x < spec.states(); ++x) {
+                for (int x = 0; x < behaviour.states(); ++x) {
                     if (x == d)
                         continue;
-                    mealy::machine faulty = spec;
+                    mealy::machine faulty = behaviour;
                     for (int c : cells)
                         faulty.set(s, c, x, out);
                     consider(fault_kind::transfer, faulty, [&] {
@@ -212,7 +212,7 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
     auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::vector<int> output_list(outputs.begin(), outputs.end());
     for (long long sample = 1; sample <= samples; ++sample) {
-        mealy::machine faulty = spec;
+        mealy::machine faulty = behaviour;
         std::vector<int> places = order; // where redirected transitions may start
         std::string text = "extra-state fault " + std::to_string(sample) + ":";
         const int added = 1 + static_cast<int>(pick(static_cast<std::size_t>(extra)));
@@ -226,13 +226,13 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
             faulty.set(from, c, copy, faulty.output(from, c));
             text += std::string(j == 0 ? "" : ";") + " a copy of " + state_name(copy_of) +
                     " entered from " +
-                    (from < spec.states() ? state_name(from) : std::string("a copy")) +
+                    (from < behaviour.states() ? state_name(from) : std::string("a copy")) +
                     " under input class " + std::to_string(c);
             places.push_back(copy);
         }
         const int s = places[pick(places.size())];
         const int c = static_cast<int>(pick(static_cast<std::size_t>(k)));
-        const std::string where = s < spec.states() ? state_name(s) : std::string("a copy");
+        const std::string where = s < behaviour.states() ? state_name(s) : std::string("a copy");
         if (pick(2) == 0) {
             const int o = output_list[pick(output_list.size())];
             faulty.set(s, c, faulty.next(s, c), o);
@@ -242,7 +242,7 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
             const int x = static_cast<int>(pick(static_cast<std::size_t>(faulty.states())));
             faulty.set(s, c, x, faulty.output(s, c));
             text += "; then " + where + " under input class " + std::to_string(c) + " goes to " +
-                    (x < spec.states() ? state_name(x) : std::string("a copy"));
+                    (x < behaviour.states() ? state_name(x) : std::string("a copy"));
         }
         consider(fault_kind::extra_state, faulty, [&] { return text; });
     }

@@ -23,37 +23,37 @@ TEST(MealyCompare, PlantedFaultsAreFoundWithShortestWords) {
     std::mt19937 rng(5);
     for (int round = 0; round < 300; ++round) {
         const int n = 1 + static_cast<int>(rng() % 5);
-        const machine spec = random_minimal_machine(rng, n, 2, 2);
-        machine impl = spec;
+        const machine expected = random_minimal_machine(rng, n, 2, 2);
+        machine impl = expected;
         // One wrong output or one wrong target, or none.
         const int s = static_cast<int>(rng() % static_cast<unsigned>(n));
         const int i = static_cast<int>(rng() % 2);
         switch (rng() % 3) {
-        case 0: impl.set(s, i, spec.next(s, i), 1 - spec.output(s, i)); break;
-        case 1: impl.set(s, i, static_cast<int>(rng() % static_cast<unsigned>(n)), spec.output(s, i)); break;
+        case 0: impl.set(s, i, expected.next(s, i), 1 - expected.output(s, i)); break;
+        case 1: impl.set(s, i, static_cast<int>(rng() % static_cast<unsigned>(n)), expected.output(s, i)); break;
         default: break;
         }
-        const mealy::comparison c = mealy::compare(spec, impl);
+        const mealy::comparison c = mealy::compare(expected, impl);
         // Two machines of at most 5 states differ on a word of at most 9 inputs if at all.
-        const std::size_t shortest = brute_force_difference(spec, impl, 9);
+        const std::size_t shortest = brute_force_difference(expected, impl, 9);
         ASSERT_EQ(c.difference.has_value(), shortest != 0) << "round " << round;
         if (c.difference) {
             EXPECT_EQ(c.difference->size(), shortest) << "round " << round;
-            EXPECT_NE(spec.run(0, *c.difference).back(), impl.run(0, *c.difference).back());
+            EXPECT_NE(expected.run(0, *c.difference).back(), impl.run(0, *c.difference).back());
         }
         // Every pair reached together, judged as the reference judges it.
         std::set<std::pair<int, int>> pairs;
         for (const mealy::state_pair& p : c.reached) {
             EXPECT_TRUE(pairs.emplace(p.a, p.b).second) << "a pair listed twice";
-            EXPECT_EQ(p.equivalent, equivalent(spec, p.a, impl, p.b)) << "round " << round;
+            EXPECT_EQ(p.equivalent, equivalent(expected, p.a, impl, p.b)) << "round " << round;
         }
         std::set<std::pair<int, int>> reachable;
         for (int l = 0; l <= 2 * n; ++l)
             for (const word& w : all_words(2, l))
-                reachable.emplace(state_after(spec, w), state_after(impl, w));
+                reachable.emplace(state_after(expected, w), state_after(impl, w));
         EXPECT_EQ(pairs, reachable) << "round " << round;
         ASSERT_FALSE(c.reached.empty());
-        EXPECT_EQ(c.reached.front().a, spec.initial());
+        EXPECT_EQ(c.reached.front().a, expected.initial());
         EXPECT_EQ(c.reached.front().b, impl.initial());
     }
 }

@@ -1,5 +1,5 @@
 // A K-complete suite must fail every machine with at most K more states that
-// is not equivalent to the specification: checked on every machine of a size
+// is not equivalent to the model machine: checked on every machine of a size
 // where that is feasible, and on sampled faulty copies elsewhere, beside the
 // plain W method as a reference.
 
@@ -79,7 +79,7 @@ TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
 }
 
 // Every machine with n + K states: the suite fails exactly those not
-// equivalent to the specification, as the W method's suite does.
+// equivalent to the model machine, as the W method's suite does.
 TEST(CompleteSuite, FailsEveryInequivalentMachineOfTheSizeBound) {
     struct bound {
         int states, extra;
@@ -87,32 +87,32 @@ TEST(CompleteSuite, FailsEveryInequivalentMachineOfTheSizeBound) {
     std::mt19937 rng(17);
     for (const bound b : {bound{1, 0}, bound{1, 1}, bound{2, 0}, bound{2, 1}, bound{3, 0}}) {
         for (int spec_round = 0; spec_round < 2; ++spec_round) {
-            const machine spec = random_minimal_machine(rng, b.states, 2, 2);
-            const std::vector<word> hsi = complete_tests(spec, b.extra, suite_method::identifiers);
-            const std::vector<word> h = complete_tests(spec, b.extra, suite_method::separations);
-            const std::vector<word> reference = w_method(spec, b.extra);
+            const machine expected = random_minimal_machine(rng, b.states, 2, 2);
+            const std::vector<word> hsi = complete_tests(expected, b.extra, suite_method::identifiers);
+            const std::vector<word> h = complete_tests(expected, b.extra, suite_method::separations);
+            const std::vector<word> reference = w_method(expected, b.extra);
             long long inequivalent = 0;
             every_machine(b.states + b.extra, [&](const machine& impl) {
-                const bool same = equivalent(impl, 0, spec, 0);
+                const bool same = equivalent(impl, 0, expected, 0);
                 inequivalent += !same;
-                ASSERT_EQ(passes(impl, spec, hsi), same) << b.states << " states, K " << b.extra;
-                ASSERT_EQ(passes(impl, spec, h), same) << b.states << " states, K " << b.extra;
-                ASSERT_EQ(passes(impl, spec, reference), same);
+                ASSERT_EQ(passes(impl, expected, hsi), same) << b.states << " states, K " << b.extra;
+                ASSERT_EQ(passes(impl, expected, h), same) << b.states << " states, K " << b.extra;
+                ASSERT_EQ(passes(impl, expected, reference), same);
             });
             EXPECT_GT(inequivalent, 0);
         }
     }
 }
 
-/// A faulty copy of spec with up to `extra` more states: extra states copy
-/// states of spec and are entered by redirected transitions, then one or two
+/// A faulty copy of expected with up to `extra` more states: extra states copy
+/// states of expected and are entered by redirected transitions, then one or two
 /// output or transfer faults anywhere.
-machine faulty_copy(std::mt19937& rng, const machine& spec, int extra) {
+machine faulty_copy(std::mt19937& rng, const machine& expected, int extra) {
     auto pick = [&rng](int k) { return static_cast<int>(rng() % static_cast<unsigned>(k)); };
-    machine m = spec;
+    machine m = expected;
     const int added = pick(extra + 1);
     for (int k = 0; k < added; ++k) {
-        const int copy_of = pick(spec.states());
+        const int copy_of = pick(expected.states());
         const int s = m.add_state();
         for (int i = 0; i < m.inputs(); ++i)
             m.set(s, i, m.next(copy_of, i), m.output(copy_of, i));
@@ -134,20 +134,20 @@ TEST(CompleteSuite, FailsSampledFaultyMachinesWithExtraStates) {
     for (int n = 3; n <= 6; ++n)
         for (int extra = 0; extra <= 2; ++extra)
             for (int spec_round = 0; spec_round < 3; ++spec_round) {
-                const machine spec = random_minimal_machine(rng, n, 2, 2);
-                const std::vector<word> hsi = complete_tests(spec, extra, suite_method::identifiers);
-                const std::vector<word> h = complete_tests(spec, extra, suite_method::separations);
-                const std::vector<word> reference = w_method(spec, extra);
+                const machine expected = random_minimal_machine(rng, n, 2, 2);
+                const std::vector<word> hsi = complete_tests(expected, extra, suite_method::identifiers);
+                const std::vector<word> h = complete_tests(expected, extra, suite_method::separations);
+                const std::vector<word> reference = w_method(expected, extra);
                 long long inequivalent = 0;
                 for (int k = 0; k < 3000; ++k) {
-                    const machine impl = faulty_copy(rng, spec, extra);
-                    const bool same = equivalent(impl, 0, spec, 0);
+                    const machine impl = faulty_copy(rng, expected, extra);
+                    const bool same = equivalent(impl, 0, expected, 0);
                     inequivalent += !same;
-                    ASSERT_EQ(passes(impl, spec, hsi), same)
+                    ASSERT_EQ(passes(impl, expected, hsi), same)
                         << n << " states, K " << extra << ", sample " << k;
-                    ASSERT_EQ(passes(impl, spec, h), same)
+                    ASSERT_EQ(passes(impl, expected, h), same)
                         << n << " states, K " << extra << ", sample " << k;
-                    ASSERT_EQ(passes(impl, spec, reference), same);
+                    ASSERT_EQ(passes(impl, expected, reference), same);
                 }
                 EXPECT_GT(inequivalent, 1000);
             }

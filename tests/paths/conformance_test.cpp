@@ -90,9 +90,9 @@ TEST(Score, AgreesWithFaultsMadeInTheModel) {
     for (int round = 0; round < 25; ++round) {
         const int states = 2 + static_cast<int>(rng() % 3);
         const std::vector<transition_row> rows = random_rows(rng, states);
-        const auto spec = build(states, rows);
-        ASSERT_TRUE(spec);
-        const conformance_model& c = *spec->conformance;
+        const auto expected = build(states, rows);
+        ASSERT_TRUE(expected);
+        const conformance_model& c = *expected->conformance;
         std::vector<std::vector<int>> suite;
         c.complete_suite(0, [&](const std::vector<int>& w) {
             suite.push_back(w);

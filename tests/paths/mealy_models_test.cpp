@@ -133,27 +133,27 @@ std::size_t brute_force_difference(const vorn_tpen_fichier& a, const vorn_tpen_f
 TEST(MealyModels, DiffFindsPlantedFaultsWithShortestSequences) {
     std::mt19937 rng(21);
     for (int round = 0; round < 40; ++round) {
-        mealy::named_machine spec;
-        spec.m = mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 3), 2, 2);
-        spec.states = {"s0", "s1", "s2"};
-        spec.states.resize(static_cast<std::size_t>(spec.m.states()));
-        spec.inputs = {"a", "b"};
-        spec.outputs = {"x", "y"};
-        mealy::named_machine faulty = spec;
-        const int s = static_cast<int>(rng() % static_cast<unsigned>(spec.m.states()));
+        mealy::named_machine expected;
+        expected.m = mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 3), 2, 2);
+        expected.states = {"s0", "s1", "s2"};
+        expected.states.resize(static_cast<std::size_t>(expected.m.states()));
+        expected.inputs = {"a", "b"};
+        expected.outputs = {"x", "y"};
+        mealy::named_machine faulty = expected;
+        const int s = static_cast<int>(rng() % static_cast<unsigned>(expected.m.states()));
         const int i = static_cast<int>(rng() % 2);
         if (rng() % 2)
-            faulty.m.set(s, i, spec.m.next(s, i), 1 - spec.m.output(s, i));
+            faulty.m.set(s, i, expected.m.next(s, i), 1 - expected.m.output(s, i));
         else
-            faulty.m.set(s, i, static_cast<int>(rng() % static_cast<unsigned>(spec.m.states())),
-                         spec.m.output(s, i));
+            faulty.m.set(s, i, static_cast<int>(rng() % static_cast<unsigned>(expected.m.states())),
+                         expected.m.output(s, i));
         String reason;
-        const auto a = model_from_machine(spec, "a", reason);
+        const auto a = model_from_machine(expected, "a", reason);
         const auto b = model_from_machine(faulty, "b", reason);
         const auto diff = diff_models(*a, "a.vorn", *b, "b.vorn", reason);
         ASSERT_TRUE(diff) << reason;
         // Two machines of n states that differ do so within 2n - 1 steps.
-        const std::size_t shortest = brute_force_difference(*a, *b, 2, 2 * spec.m.states() - 1);
+        const std::size_t shortest = brute_force_difference(*a, *b, 2, 2 * expected.m.states() - 1);
         ASSERT_EQ((*diff)["equivalent"].get<bool>(), shortest == 0) << "round " << round;
         // a, b and the catch-all for neither or both.
         EXPECT_EQ((*diff)["classes"], 3);

@@ -67,10 +67,10 @@ inline machine random_minimal_machine(std::mt19937& rng, int n, int inputs, int 
     }
 }
 
-/// Whether the implementation gives the specification's outputs on every test.
-inline bool passes(const machine& impl, const machine& spec, const std::vector<word>& tests) {
+/// Whether the machine under test gives the model machine's outputs on every test.
+inline bool passes(const machine& impl, const machine& expected, const std::vector<word>& tests) {
     for (const word& t : tests)
-        if (impl.run(impl.initial(), t) != spec.run(spec.initial(), t))
+        if (impl.run(impl.initial(), t) != expected.run(expected.initial(), t))
             return false;
     return true;
 }
