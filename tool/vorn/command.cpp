@@ -67,7 +67,7 @@ String unreadable_reason(const String& path, bool missing_is_readable) {
     return reason;
 }
 
-bool read_input_file(const String& path, std::string& text) {
+bool read_input_file(const String& path, std::string& text, const char* who) {
     String reason = unreadable_reason(path);
     if (reason.empty()) {
         errno = 0;
@@ -82,7 +82,7 @@ bool read_input_file(const String& path, std::string& text) {
         }
         reason = std::strerror(errno != 0 ? errno : EIO);
     }
-    std::cerr << "vorn: cannot read " << path << ": " << reason << "\n";
+    std::cerr << who << ": cannot read " << path << ": " << reason << "\n";
     return false;
 }
 

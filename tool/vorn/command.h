@@ -48,8 +48,9 @@ std::string check_module_name(const std::string& name);
 String unreadable_reason(const String& path, bool missing_is_readable = false);
 
 /// Reads the input file at `path` whole and protects it from this run's
-/// outputs; false after "vorn: cannot read PATH: REASON" on standard error.
-bool read_input_file(const String& path, std::string& text);
+/// outputs; false after "WHO: cannot read PATH: REASON" on standard error,
+/// WHO naming the command ("vorn run").
+bool read_input_file(const String& path, std::string& text, const char* who = "vorn");
 
 /// Loads the model file at `path` (extension included); the loader's
 /// "reading" line goes to standard error, so standard output keeps only the

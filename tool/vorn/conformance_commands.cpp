@@ -5,11 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "model/vorn_norm.h"
 #include "paths/analysed_model.h"
@@ -55,17 +53,13 @@ int run_score(const score_options& o) {
         return failure;
     }
     // The suite is read as vorn run --replay reads it.
-    std::ifstream in(o.suite, std::ios::binary);
-    if (!in) {
-        std::cerr << "vorn score: cannot read " << o.suite << ": " << std::strerror(errno) << "\n";
+    std::string text;
+    if (!read_input_file(o.suite, text, "vorn score"))
         return failure;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string why;
     const auto runner_model = runner::test_model::prepare(*loaded, why);
     std::vector<runner::planned_test> planned;
-    if (!runner_model || !runner_model->replay(text.str(), runner::shard{}, planned, why)) {
+    if (!runner_model || !runner_model->replay(text, runner::shard{}, planned, why)) {
         std::cerr << "vorn score: " << (runner_model ? o.suite : o.model) << ": " << why << "\n";
         return failure;
     }

@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <unistd.h>
 
 #include "learning/lsharp.h"
@@ -93,22 +90,6 @@ int usage(const std::string& message) {
     return bad_usage;
 }
 
-bool read_text(const std::string& path, std::string& text) {
-    if (const String why = unreadable_reason(path); !why.empty()) {
-        std::cerr << "vorn learn: cannot read " << path << ": " << why << "\n";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in || in.bad()) {
-        std::cerr << "vorn learn: cannot read " << path << "\n";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
-
 // The alphabet: the lines of a file, or one representative valuation per
 // input class of a model (a .vorn file).
 bool read_alphabet(const std::string& path, std::vector<runner::input_values>& alphabet) {
@@ -134,7 +115,7 @@ bool read_alphabet(const std::string& path, std::vector<runner::input_values>& a
         return true;
     }
     std::string text;
-    if (!read_text(path, text))
+    if (!read_input_file(path, text, "vorn learn"))
         return false;
     if (!runner::read_alphabet(text, alphabet, reason)) {
         std::cerr << "vorn learn: " << path << ": " << reason << "\n";

@@ -8,12 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <unistd.h>
 
 #include "model/vorn_norm.h"
@@ -118,26 +116,6 @@ bool same_path(const std::string& a, const std::string& b) {
     return error ? a == b : one == two;
 }
 
-bool read_text(const std::string& path, std::string& text) {
-    if (const std::string reason = unreadable_reason(path); !reason.empty()) {
-        std::cerr << "vorn run: cannot read " << path << ": " << reason << "\n";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "vorn run: cannot read " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        std::cerr << "vorn run: cannot read " << path << "\n";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
-
 int run(const run_arguments& a) {
     // Before anything is written: a closed standard output must not end vorn.
     runner::protect_process();
@@ -231,7 +209,7 @@ int run(const run_arguments& a) {
             "walk of " + std::to_string(walk) + " steps, seed " + std::to_string(seed);
     } else if (!a.replay.empty()) {
         std::string text;
-        if (!read_text(a.replay, text))
+        if (!read_input_file(a.replay, text, "vorn run"))
             return failure;
         std::vector<runner::planned_test> replayed;
         if (!model->replay(text, part, replayed, reason)) {
