@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -32,12 +34,17 @@ class recording_system : public learning::simulated_system {
             return -1;
         ++steps;
         runs.back().push_back(input);
+        if (pace.count() > 0)
+            std::this_thread::sleep_for(pace);
         return simulated_system::step(input);
     }
     std::string error() const override { return "the system hung up"; }
 
     std::vector<word> runs;
     long long steps = 0;
+    /// Time a step takes, as a real system's would: without it, the first
+    /// system may run every test before a helper's thread has started.
+    std::chrono::microseconds pace{0};
 
   private:
     long long fail_after_;
@@ -105,6 +112,7 @@ TEST(Learning, HelpersRunTheTestsAtOnce) {
     for (int round = 0; round < 4; ++round) {
         const machine target = mealy_reference::random_minimal_machine(rng, 25, 6, 3);
         recording_system sys(target);
+        sys.pace = std::chrono::microseconds(20);
         std::vector<std::unique_ptr<recording_system>> helpers;
         std::vector<learning::system*> pointers;
         for (int h = 0; h < 3; ++h) {

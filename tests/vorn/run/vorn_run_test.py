@@ -84,11 +84,23 @@ class RunTest(unittest.TestCase):
         xml.dom.minidom.parse(path)  # well-formed
         return list(junitparser.JUnitXml.fromfile(path))[0]
 
-    def leftover(self):
+    def running(self):
         if not os.path.exists(self.pids):
             return []
         with open(self.pids) as f:
             return [int(p) for p in f.read().split() if alive(int(p))]
+
+    def leftover(self):
+        if not os.path.exists(self.pids):
+            return []
+        with open(self.pids) as f:
+            pids = [int(p) for p in f.read().split()]
+        # A process killed with its group dies when the system next runs it:
+        # on a loaded machine that may be a little after vorn has ended.
+        deadline = time.monotonic() + 5
+        while any(alive(p) for p in pids) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return [p for p in pids if alive(p)]
 
 
 class SystemTest(RunTest):
@@ -361,9 +373,9 @@ class FaultTest(RunTest):
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                        env=self.env, cwd=self.dir.name)
                 deadline = time.time() + 30
-                while not self.leftover() and time.time() < deadline:
+                while not self.running() and time.time() < deadline:
                     time.sleep(0.05)
-                self.assertTrue(self.leftover())
+                self.assertTrue(self.running())
                 run.send_signal(sig)
                 self.assertEqual(run.wait(timeout=30), -sig)
                 time.sleep(0.2)
