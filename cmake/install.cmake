@@ -65,14 +65,15 @@ walkforge_install_library(wf_mealy mealy)
 walkforge_install_library(wf_model model)
 walkforge_install_library(wf_reader reader)
 walkforge_install_library(wf_ui ui)
-walkforge_install_library(wf_model_translate model)
-walkforge_install_library(wf_model_checks model)
-walkforge_install_library(wf_model_graphviz model)
+walkforge_install_library(wf_model_translate translate)
+walkforge_install_library(wf_model_checks checks)
+walkforge_install_library(wf_model_graphviz pictures)
 walkforge_install_library(wf_paths paths)
 walkforge_install_library(wf_paths_analysis paths)
 walkforge_install_library(wf_tool tool)
 walkforge_install_library(wf_learning learning)
 walkforge_install_library(wf_runner runner)
+walkforge_install_library(wf_reports reports)
 
 # What the libraries above name in their link interfaces, for find_dependency
 # in the package configuration (Graphviz, found through pkg-config, is looked
@@ -84,7 +85,7 @@ set(WALKFORGE_FIND_DEPENDENCIES "")
 foreach(dependency IN LISTS WALKFORGE_PACKAGE_DEPENDENCIES)
   string(APPEND WALKFORGE_FIND_DEPENDENCIES "find_dependency(${dependency})\n")
 endforeach()
-# The modules model/CMakeLists.txt looks Graphviz up by.
+# The modules pictures/CMakeLists.txt looks Graphviz up by.
 set(WALKFORGE_PKGCONFIG_MODULES "libgvc libcgraph")
 set(WALKFORGE_PKGCONFIG_REQUIRES "x11 gmpxx gmp nlohmann_json ${WALKFORGE_PKGCONFIG_MODULES}")
 set(WALKFORGE_PKGCONFIG_SYSTEM_LIBS "-lfltk_forms -lfltk -pthread")

@@ -223,7 +223,7 @@ class vorn_tpen_fichier {
     // Members below are defined in the files named; members defined in an
     // upper target say which target to link. Each group keeps to its block.
 
-    // ---- Receptivities (wf_model_checks: model/receptivity.cpp) ----
+    // ---- Receptivities (wf_model_checks: checks/receptivity.cpp) ----
     /// Names a receptivity may test, in the order of their BDD variables:
     /// inputs, locals, then the pres' own names (repeats kept).
     std::vector<String> receptivity_variable_names() const;
@@ -308,7 +308,8 @@ class vorn_tpen_fichier {
     /// receptivity, and stamps the model as modified (model/receptivities.cpp).
     void element_neutre_transitions(const String& name);
 
-    // ---- Esterel and light Esterel (wf_model_translate: model/esterel.cpp, model/light_esterel.cpp) ----
+    // ---- Esterel and light Esterel (wf_model_translate: translate/esterel.cpp,
+    // translate/light_esterel.cpp) ----
     /// Writes the model as the Esterel module `nom_module` (file truncated
     /// first; a file that cannot be opened is not reported).
     void put_strl5(const String& fichier, const String& nom_module) const;
@@ -328,7 +329,8 @@ class vorn_tpen_fichier {
     /// Writes the light Esterel program `nom_module` to the stream.
     void put_le(std::ostream& out, const String& nom_module) const;
 
-    // ---- Determinism and external programs (wf_model_checks: model/determinism.cpp, model/external_programs.cpp) ----
+    // ---- Determinism and external programs (wf_model_checks: checks/determinism.cpp,
+    // checks/external_programs.cpp) ----
     /// 1 when, in every state, the outgoing transitions exclude one another
     /// once their stored priorities narrow them, and (basic and parallel
     /// kinds) cover every situation; otherwise 0. `message` is replaced by

@@ -1,8 +1,8 @@
 #include "paths/input_classes.h"
 
 #include "bdd/bddpp.h"
-#include "model/receptivity.h"
-#include "model/simulation.h"
+#include "checks/receptivity.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "util/diagnostics.h"
 #include "util/utf8.h"
@@ -146,9 +146,9 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
             out->fired_[static_cast<std::size_t>(s) * static_cast<std::size_t>(k) +
                         static_cast<std::size_t>(c)] = step.transition;
             signature[static_cast<std::size_t>(c)].push_back(step.transition);
-            out->machine_.set(s, c, step.state,
-                              intern(self.output_ids, out->outputs_, actions_of(step.actions),
-                                     ordered));
+            out->machine_.set(
+                s, c, step.state,
+                intern(self.output_ids, out->outputs_, actions_of(step.actions), ordered));
         }
         self.class_by_fired.emplace(signature[static_cast<std::size_t>(c)], c);
     }

@@ -1,6 +1,6 @@
 #pragma once
 /// The model as a Mealy machine for conformance testing. Each state's firing
-/// conditions (model/receptivity.h) split the valuations of the inputs,
+/// conditions (checks/receptivity.h) split the valuations of the inputs,
 /// locals and pres; the common refinement over all states gives the input
 /// classes, valuations under which every state does the same thing. One
 /// representative valuation per class is what a test sends. A step's output is

@@ -1,8 +1,8 @@
 #include "paths/model_machines.h"
 
 #include "bdd/bddpp.h"
-#include "model/receptivity.h"
-#include "model/simulation.h"
+#include "checks/receptivity.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "paths/input_classes.h"
 
@@ -33,7 +33,8 @@ std::vector<String> present_in_all(const std::vector<std::vector<String>>& lists
     return common;
 }
 
-std::vector<String> missing_from(const std::vector<String>& names, const std::vector<String>& common) {
+std::vector<String> missing_from(const std::vector<String>& names,
+                                 const std::vector<String>& common) {
     std::vector<String> out;
     for (const String& name : names)
         if (std::find(common.begin(), common.end(), name) == common.end() &&
@@ -44,8 +45,9 @@ std::vector<String> missing_from(const std::vector<String>& names, const std::ve
 
 } // namespace
 
-std::unique_ptr<model_machines> model_machines::build(const std::vector<const vorn_tpen_fichier*>& models,
-                                                      String& reason, int max_classes) {
+std::unique_ptr<model_machines>
+model_machines::build(const std::vector<const vorn_tpen_fichier*>& models, String& reason,
+                      int max_classes) {
     std::unique_ptr<model_machines> out(new model_machines());
     out->self_ = std::make_unique<impl>();
     impl& self = *out->self_;
@@ -89,9 +91,8 @@ std::unique_ptr<model_machines> model_machines::build(const std::vector<const vo
     for (std::size_t j = 0; j < models.size(); ++j) {
         out->machines_.emplace_back(models[j]->nbr_etats(), k);
         out->machines_.back().set_initial(self.simulators[j]->initial_state());
-        out->fired_.emplace_back(static_cast<std::size_t>(models[j]->nbr_etats()) *
-                                     static_cast<std::size_t>(k),
-                                 -1);
+        out->fired_.emplace_back(
+            static_cast<std::size_t>(models[j]->nbr_etats()) * static_cast<std::size_t>(k), -1);
     }
     out->outputs_.emplace_back(); // none is output 0
     self.output_ids.emplace(std::vector<String>{}, 0);

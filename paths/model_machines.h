@@ -4,7 +4,7 @@
 ///
 /// The variables varied are the inputs, locals and pres that every model
 /// declares; any other variable is held false, as `vorn run` sends it when
-/// it is not named. Each state's firing conditions (model/receptivity.h) split
+/// it is not named. Each state's firing conditions (checks/receptivity.h) split
 /// the valuations; the common refinement over every state of every model gives
 /// the classes, under which every state of every model does one thing. One
 /// valuation per class (its other variables false) stands for it. A step's
@@ -27,8 +27,9 @@ class model_machines {
     /// initial transition); null with the reason when a model cannot be
     /// simulated or the classes outnumber `max_classes`. The models must
     /// outlive the result.
-    static std::unique_ptr<model_machines> build(const std::vector<const vorn_tpen_fichier*>& models,
-                                                 String& reason, int max_classes = 4096);
+    static std::unique_ptr<model_machines>
+    build(const std::vector<const vorn_tpen_fichier*>& models, String& reason,
+          int max_classes = 4096);
     ~model_machines();
     model_machines(const model_machines&) = delete;
     model_machines& operator=(const model_machines&) = delete;
@@ -45,7 +46,9 @@ class model_machines {
     /// The transition model k fires in state s under class c; -1 when none.
     int fired(std::size_t k, int s, int c) const;
     /// The actions of output id o (model text), sorted; output 0 is none.
-    const std::vector<String>& actions(int o) const { return outputs_[static_cast<std::size_t>(o)]; }
+    const std::vector<String>& actions(int o) const {
+        return outputs_[static_cast<std::size_t>(o)];
+    }
     /// The actions every model declares, in the first model's order.
     const std::vector<String>& common_actions() const { return common_actions_; }
     /// Model k's inputs, locals and pres that some other model lacks, held false.

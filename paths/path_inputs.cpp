@@ -1,7 +1,7 @@
 #include "paths/path_inputs.h"
 
 #include "bdd/bddpp.h"
-#include "model/receptivity.h"
+#include "checks/receptivity.h"
 #include "model/vorn_norm.h"
 #include "util/diagnostics.h"
 

@@ -2,7 +2,7 @@
 /// Concrete inputs for the steps of a path: for a transition, an assignment of
 /// the model's receptivity variables under which its receptivity holds and no
 /// receptivity of a transition of the same state that takes precedence over it
-/// holds (model/receptivity.h), so the simulator's step fires it or an equal.
+/// holds (checks/receptivity.h), so the simulator's step fires it or an equal.
 
 #include "util/string_type.h"
 

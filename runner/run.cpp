@@ -1,7 +1,7 @@
 #include "runner/run.h"
 
 #include "runner/detail/session.h"
-#include "runner/test_model.h"
+#include "runner/planner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -62,7 +62,7 @@ class listed_feed final : public detail::step_feed {
 // at a time.
 class streamed_feed final : public detail::step_feed {
   public:
-    streamed_feed(test_model& model, step_source& steps, std::mutex& lock)
+    streamed_feed(planner& model, step_source& steps, std::mutex& lock)
         : model_(model), steps_(steps), lock_(lock), state_(model.initial_state()) {}
     bool next(planned_step& step, expected_step& expected) override {
         std::lock_guard<std::mutex> hold(lock_);
@@ -75,7 +75,7 @@ class streamed_feed final : public detail::step_feed {
     std::size_t size() const override { return steps_.size(); }
 
   private:
-    test_model& model_;
+    planner& model_;
     step_source& steps_;
     std::mutex& lock_;
     int state_;
@@ -88,7 +88,7 @@ test_result run_test(session& adapter, const planned_test& test,
 }
 
 /// The shortest test found that fails as `failed` did at its last step.
-reproduction shorten(test_model& model, session& adapter, const planned_test& test,
+reproduction shorten(planner& model, session& adapter, const planned_test& test,
                      const std::vector<expected_step>& expected, const test_result& failed,
                      const run_options& options) {
     const std::size_t length = failed.steps_run();
@@ -123,13 +123,12 @@ bool same_actions(const std::vector<std::string>& expected,
            std::set<std::string>(observed.begin(), observed.end());
 }
 
-run_report run_tests(test_model& model, std::vector<planned_test> tests,
-                     const run_options& options) {
+run_report run_tests(planner& model, std::vector<planned_test> tests, const run_options& options) {
     const std::unique_ptr<test_source> source = listed_tests(std::move(tests));
     return run_tests(model, *source, options);
 }
 
-run_report run_tests(test_model& model, test_source& tests, const run_options& options) {
+run_report run_tests(planner& model, test_source& tests, const run_options& options) {
     const auto start = clock::now();
     run_report report;
     report.planned = tests.count();

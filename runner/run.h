@@ -13,7 +13,7 @@
 
 namespace runner {
 
-class test_model;
+class planner;
 
 struct run_options {
     std::vector<std::string> adapter; ///< program and arguments
@@ -35,10 +35,9 @@ struct run_options {
 /// an adapter is free for it. Sets the tests, counts, coverage and times of
 /// the report; its model, selection and seed are the caller's. Call
 /// protect_process() first. `tests` must draw on `model`.
-run_report run_tests(test_model& model, test_source& tests, const run_options& options);
+run_report run_tests(planner& model, test_source& tests, const run_options& options);
 /// The same for tests planned whole.
-run_report run_tests(test_model& model, std::vector<planned_test> tests,
-                     const run_options& options);
+run_report run_tests(planner& model, std::vector<planned_test> tests, const run_options& options);
 
 /// Whether observed actions are the expected ones: as sets, or as lists when
 /// `ordered`.

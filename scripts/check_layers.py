@@ -25,15 +25,16 @@ MAY_USE = {
     "wf_mealy": {"mealy"},
     "wf_learning": {"learning", "mealy"},
     "wf_model": {"model", "util"},
-    "wf_model_translate": {"model", "ui", "util"},
-    "wf_model_checks": {"model", "bdd", "util"},
-    "wf_model_graphviz": {"model", "util"},
+    "wf_model_translate": {"translate", "model", "ui", "util"},
+    "wf_model_checks": {"checks", "model", "bdd", "util"},
+    "wf_model_graphviz": {"pictures", "model", "util"},
     "wf_reader": {"reader", "model", "util"},
     "wf_ui": {"ui", "util"},
     "wf_paths": {"paths", "model", "util"},
-    "wf_paths_analysis": {"paths", "mealy", "model", "bdd", "util"},
+    "wf_paths_analysis": {"paths", "checks", "mealy", "model", "bdd", "util"},
     "wf_tool": {"tool", "paths", "reader", "model", "ui", "util"},
-    "wf_runner": {"runner", "paths", "mealy", "model", "bdd", "util"},
+    "wf_runner": {"runner", "paths", "checks", "mealy", "model", "bdd", "util"},
+    "wf_reports": {"reports", "runner", "pictures", "model", "util"},
 }
 # What each library target may link; the others' own links (FLTK, X11, ...) may
 # not enter these, so that the reader, its fuzzer and the benchmarks stay free of them.
@@ -53,6 +54,7 @@ MAY_LINK = {
                           "wf_mealy"},
     "wf_tool": {"wf_paths", "wf_model", "wf_reader", "wf_ui", "wf_util"},
     "wf_runner": {"wf_paths_analysis", "wf_model_checks", "wf_model", "wf_util", "wf_mealy"},
+    "wf_reports": {"wf_runner", "wf_model_graphviz", "wf_model", "wf_util"},
 }
 NO_OUTSIDE_LINKS = {"wf_util", "wf_mealy", "wf_model", "wf_reader", "wf_paths"}
 # The Graphviz library enters through this target only.
@@ -66,11 +68,15 @@ HEADER_MAY_USE = {
     "mealy": {"mealy"},
     "learning": MAY_USE["wf_learning"],
     "model": {"model", "util"},
+    "translate": MAY_USE["wf_model_translate"],
+    "checks": MAY_USE["wf_model_checks"],
+    "pictures": MAY_USE["wf_model_graphviz"],
     "reader": {"reader", "model", "util"},
     "ui": {"ui", "util"},
     "paths": MAY_USE["wf_paths_analysis"],
     "tool": MAY_USE["wf_tool"],
     "runner": MAY_USE["wf_runner"],
+    "reports": MAY_USE["wf_reports"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 
@@ -98,6 +104,9 @@ def check_includes(build, offences):
                 offences.append(f"{source}:{number}: {target.group(1)} includes {folder}/")
     for folder, allowed in HEADER_MAY_USE.items():
         for directory, _, files in os.walk(os.path.join(ROOT, folder)):
+            # vorn's own headers belong to the program, which may use every library.
+            if os.path.relpath(directory, ROOT).startswith(os.path.join("tool", "vorn")):
+                continue
             for name in files:
                 if not name.endswith((".h", ".hh", ".hpp")):
                     continue

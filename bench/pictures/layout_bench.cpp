@@ -22,8 +22,8 @@
 #include <utility>
 
 #include "model/dot.h"
-#include "model/graphviz_render.h"
 #include "model/vorn_norm.h"
+#include "pictures/graphviz_render.h"
 
 namespace {
 

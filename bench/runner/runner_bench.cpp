@@ -7,8 +7,8 @@
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "runner/adapter.h"
+#include "runner/planner.h"
 #include "runner/run.h"
-#include "runner/test_model.h"
 
 #include <chrono>
 #include <cstdio>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             "steps a second, paths of diameter 14 of a 4-state ring (16384 tests of 14 steps)\n");
         auto model = load(ring_model(4, false));
         std::string reason;
-        auto tested = runner::test_model::prepare(*model, reason);
+        auto tested = runner::planner::prepare(*model, reason);
         const auto tests = runner::all_tests(*tested->paths(14, false, {}));
         long long steps = 0;
         for (const auto& t : tests)
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     for (int n : {100, 1000, 10000}) {
         auto model = load(ring_model(n, true));
         std::string reason;
-        auto tested = runner::test_model::prepare(*model, reason);
+        auto tested = runner::planner::prepare(*model, reason);
         const auto tests = runner::all_tests(*tested->walk(4LL * n, 1, {}));
         options.shrink = false;
         const runner::run_report plain = runner::run_tests(*tested, tests, options);

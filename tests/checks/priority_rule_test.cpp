@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "model/receptivity.h"
+#include "checks/receptivity.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "random_models.h"
 
 #include "bdd/bddpp.h"
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "paths/count.h"
 #include "paths/coverage.h"
 #include "paths/path_inputs.h"

@@ -1,7 +1,7 @@
 // The model as a Mealy machine over input classes, its complete suites and
 // the mutation score, against counts made by editing the model itself.
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "paths/conformance.h"
 #include "tests/paths/random_models.h"
 #include "tests/support/mealy_reference.h"
@@ -56,7 +56,8 @@ TEST(InputClasses, EveryValuationBehavesAsItsClass) {
 /// A random model without state actions, so that a step's actions are its
 /// transition's alone and faults can be made by editing the transitions.
 std::vector<transition_row> random_rows(std::mt19937& rng, int states) {
-    static const char* receptivities[] = {"a", "not a", "b", "a and b", "1", "a or b", "<1> 1", "a xor b"};
+    static const char* receptivities[] = {"a", "not a",  "b",     "a and b",
+                                          "1", "a or b", "<1> 1", "a xor b"};
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     std::vector<transition_row> rows{test_support::initial(0)};
     for (int s = 0; s < states; ++s)

@@ -2,8 +2,8 @@
 // through import and export unchanged, and the comparison of two models
 // against a brute-force search over their input valuations.
 
-#include "model/determinism.h"
-#include "model/simulation.h"
+#include "checks/determinism.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "paths/mealy_exchange.h"
 #include "paths/model_diff.h"
@@ -21,10 +21,11 @@ TEST(MealyModels, NamesAreKeptOrManglingIsUndone) {
         const char* machine;
         const char* model;
     } inputs[] = {
-        {"a", "a"},           {"in_0", "in_0"},      {"ACK", "ACK"},
-        {"0", "_0"},          {"and", "_and"},       {"NOT", "_NOT"},
-        {"_x", "___x"},       {"SYN(V)", "_SYN_28V_29"}, {"a b", "_a_20b"},
-        {"\xc3\xa9t\xc3\xa9", "__c3_a9t_c3_a9"},
+        {"a", "a"},        {"in_0", "in_0"},
+        {"ACK", "ACK"},    {"0", "_0"},
+        {"and", "_and"},   {"NOT", "_NOT"},
+        {"_x", "___x"},    {"SYN(V)", "_SYN_28V_29"},
+        {"a b", "_a_20b"}, {"\xc3\xa9t\xc3\xa9", "__c3_a9t_c3_a9"},
     };
     for (const auto& c : inputs) {
         EXPECT_EQ(model_input_name(c.machine), c.model);
@@ -116,7 +117,8 @@ std::size_t brute_force_difference(const vorn_tpen_fichier& a, const vorn_tpen_f
         return set;
     };
     for (int l = 1; l <= limit; ++l)
-        for (const auto& word : mealy_reference::all_words(static_cast<int>(valuations.size()), l)) {
+        for (const auto& word :
+             mealy_reference::all_words(static_cast<int>(valuations.size()), l)) {
             int x = sa.initial_state(), y = sb.initial_state();
             for (std::size_t j = 0; j < word.size(); ++j) {
                 const auto& v = valuations[static_cast<std::size_t>(word[j])];
@@ -134,7 +136,8 @@ TEST(MealyModels, DiffFindsPlantedFaultsWithShortestSequences) {
     std::mt19937 rng(21);
     for (int round = 0; round < 40; ++round) {
         mealy::named_machine expected;
-        expected.m = mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 3), 2, 2);
+        expected.m =
+            mealy_reference::random_minimal_machine(rng, 1 + static_cast<int>(rng() % 3), 2, 2);
         expected.states = {"s0", "s1", "s2"};
         expected.states.resize(static_cast<std::size_t>(expected.m.states()));
         expected.inputs = {"a", "b"};
@@ -186,7 +189,8 @@ TEST(MealyModels, DiffHoldsFalseWhatOneModelLacks) {
     ASSERT_TRUE(diff) << reason;
     EXPECT_TRUE((*diff)["equivalent"].get<bool>());
     EXPECT_EQ((*diff)["inputs"], nlohmann::ordered_json({"go"}));
-    EXPECT_EQ((*diff)["held_false"], nlohmann::ordered_json({nlohmann::ordered_json::array(), {"c"}}));
+    EXPECT_EQ((*diff)["held_false"],
+              nlohmann::ordered_json({nlohmann::ordered_json::array(), {"c"}}));
     EXPECT_EQ((*diff)["ignored_actions"],
               nlohmann::ordered_json({nlohmann::ordered_json::array(), {"z"}}));
 }

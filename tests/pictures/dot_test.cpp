@@ -2,7 +2,7 @@
 // the pictures Graphviz renders from it in memory.
 
 #include "model/dot.h"
-#include "model/graphviz_render.h"
+#include "pictures/graphviz_render.h"
 
 #include <gtest/gtest.h>
 

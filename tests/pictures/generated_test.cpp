@@ -5,7 +5,7 @@
 // caught) open in the programs that check them.
 
 #include "model/dot.h"
-#include "model/graphviz_render.h"
+#include "pictures/graphviz_render.h"
 
 #include <gtest/gtest.h>
 

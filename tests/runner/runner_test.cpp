@@ -1,11 +1,11 @@
 // The runner's parts that need no adapter: reading answers, text encodings,
 // action comparison, and the model side (selections, routes, replay).
 
+#include "reports/run_reports.h"
 #include "runner/alphabet.h"
+#include "runner/planner.h"
 #include "runner/protocol.h"
-#include "runner/reports.h"
 #include "runner/run.h"
-#include "runner/test_model.h"
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
@@ -138,8 +138,6 @@ TEST(runner_protocol, text_becomes_valid_utf8) {
                                  "b\xED\xA0\x80"), // overlong, surrogate
               "a\xEF\xBF\xBD\xEF\xBF\xBD"
               "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(runner::xml_text("<a & \"b\">\x02\xEF\xBF\xBF"),
-              "&lt;a &amp; &quot;b&quot;&gt;\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(runner_verdict, actions_compare_as_sets_or_lists) {
@@ -160,11 +158,11 @@ class runner_model : public ::testing::Test {
         loaded_.reset(parse(copy, quiet));
         ASSERT_TRUE(loaded_);
         std::string reason;
-        model_ = runner::test_model::prepare(*loaded_, reason);
+        model_ = runner::planner::prepare(*loaded_, reason);
         ASSERT_TRUE(model_) << reason;
     }
     std::unique_ptr<vorn_tpen_fichier> loaded_;
-    std::unique_ptr<runner::test_model> model_;
+    std::unique_ptr<runner::planner> model_;
 };
 
 TEST_F(runner_model, the_transition_suite_expects_what_its_paths_take) {
@@ -298,10 +296,9 @@ TEST_F(runner_model, replay_takes_routes_of_the_model_and_ignores_what_it_does_n
     EXPECT_EQ(out[0].steps.size(), 3u);
     // A step where nothing fires stays where it is: the route goes on from there.
     out.clear();
-    EXPECT_TRUE(model_->replay(
-        R"({"number":1,"steps":[{"transition":2,"inputs":{}},)"
-        R"({"transition":null,"inputs":{}},{"transition":6,"inputs":{}}]})",
-        {}, out, reason))
+    EXPECT_TRUE(model_->replay(R"({"number":1,"steps":[{"transition":2,"inputs":{}},)"
+                               R"({"transition":null,"inputs":{}},{"transition":6,"inputs":{}}]})",
+                               {}, out, reason))
         << reason;
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].steps[1].transition, -1);

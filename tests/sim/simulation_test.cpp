@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "bdd/bddpp.h"
-#include "model/receptivity.h"
-#include "model/simulation.h"
+#include "checks/receptivity.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "tests/support/model_builder.h"
 #include "util/diagnostics.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "model/esterel.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "tests/support/model_builder.h"
+#include "translate/esterel.h"
 
 namespace translate_test {
 

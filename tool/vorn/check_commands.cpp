@@ -7,7 +7,7 @@
 #include <memory>
 #include <streambuf>
 
-#include "model/determinism.h"
+#include "checks/determinism.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "tool/vorn/command.h"

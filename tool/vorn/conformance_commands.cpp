@@ -12,10 +12,10 @@
 #include "model/vorn_norm.h"
 #include "paths/analysed_model.h"
 #include "paths/conformance.h"
-#include "runner/test_model.h"
-#include "util/utf8.h"
+#include "runner/planner.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
+#include "util/utf8.h"
 
 namespace vorn_cli {
 
@@ -57,7 +57,7 @@ int run_score(const score_options& o) {
     if (!read_input_file(o.suite, text, "vorn score"))
         return failure;
     std::string why;
-    const auto runner_model = runner::test_model::prepare(*loaded, why);
+    const auto runner_model = runner::planner::prepare(*loaded, why);
     std::vector<runner::planned_test> planned;
     if (!runner_model || !runner_model->replay(text, runner::shard{}, planned, why)) {
         std::cerr << "vorn score: " << (runner_model ? o.suite : o.model) << ": " << why << "\n";
@@ -157,7 +157,8 @@ void add_conformance_commands(CLI::App& app) {
         ->check(CLI::Range(0LL, 100000000LL))
         ->option_text("N");
     score->add_option("--seed", o->seed, "the seed of the samples (default 1)")->option_text("S");
-    score->add_flag("--ordered", o->ordered, "actions compared as lists, as vorn run --ordered does");
+    score->add_flag("--ordered", o->ordered,
+                    "actions compared as lists, as vorn run --ordered does");
     score->add_flag("--json", o->json, "one JSON object instead of text");
 }
 

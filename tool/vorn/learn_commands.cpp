@@ -8,9 +8,9 @@
 #include <chrono>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 #include "learning/lsharp.h"
@@ -18,7 +18,7 @@
 #include "paths/input_classes.h"
 #include "runner/alphabet.h"
 #include "runner/conversation.h"
-#include "runner/test_model.h"
+#include "runner/planner.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
@@ -46,8 +46,8 @@ class answer_table {
         answer.actions.erase(std::unique(answer.actions.begin(), answer.actions.end()),
                              answer.actions.end());
         const std::lock_guard<std::mutex> lock(mutex_);
-        const auto [it, fresh] =
-            ids_.emplace(std::pair{answer.actions, answer.state}, static_cast<int>(answers_.size()));
+        const auto [it, fresh] = ids_.emplace(std::pair{answer.actions, answer.state},
+                                              static_cast<int>(answers_.size()));
         if (fresh)
             answers_.push_back(std::move(answer));
         return it->second;
@@ -98,7 +98,7 @@ bool read_alphabet(const std::string& path, std::vector<runner::input_values>& a
         const auto model = load_model(path);
         if (!model)
             return false;
-        const auto tests = runner::test_model::prepare(*model, reason);
+        const auto tests = runner::planner::prepare(*model, reason);
         const auto classes =
             tests ? input_class_machine::build(*model, tests->initial_state(), false, reason)
                   : nullptr;
@@ -194,21 +194,22 @@ int learn(const learn_arguments& a) {
     int result = success;
     if (got.result == status::learned) {
         std::cout << "learned: " << got.machine.states() << " states over " << alphabet.size()
-                  << " inputs, " << answers.size() << " distinct answers, written to " << a.out << "\n"
+                  << " inputs, " << answers.size() << " distinct answers, written to " << a.out
+                  << "\n"
                   << "confirmed: a complete suite for " << a.extra_states << " extra state"
-                  << (a.extra_states == 1 ? "" : "s")
-                  << " passed: no system of at most "
+                  << (a.extra_states == 1 ? "" : "s") << " passed: no system of at most "
                   << got.machine.states() + a.extra_states
                   << " states differs from the model unseen\n";
     } else if (got.result == status::nondeterministic) {
         const learning::nondeterminism& c = *got.contradiction;
         std::cout << "not learned: the system answered the same inputs in two ways\n";
         for (std::size_t k = 0; k < c.inputs.size(); ++k) {
-            std::cout << "step " << k + 1 << ": "
-                      << runner::valuation_receptivity(alphabet[static_cast<std::size_t>(c.inputs[k])])
-                      << "\n  earlier: " << answer_text(answers[static_cast<std::size_t>(c.first[k])])
-                      << "\n  later:   " << answer_text(answers[static_cast<std::size_t>(c.second[k])])
-                      << "\n";
+            std::cout
+                << "step " << k + 1 << ": "
+                << runner::valuation_receptivity(alphabet[static_cast<std::size_t>(c.inputs[k])])
+                << "\n  earlier: " << answer_text(answers[static_cast<std::size_t>(c.first[k])])
+                << "\n  later:   " << answer_text(answers[static_cast<std::size_t>(c.second[k])])
+                << "\n";
         }
         std::cerr << "vorn learn: the system is not deterministic: no model written\n";
         result = failure;
@@ -216,8 +217,10 @@ int learn(const learn_arguments& a) {
         std::cout << "not learned: " << got.error << "\n";
         std::cerr << "vorn learn: " << got.error << ": no model written\n";
         for (const auto& talk : talks)
-            if (const std::string tail = talk->stderr_tail(); !tail.empty() && got.error.rfind("at ", 0) == 0)
-                std::cerr << "the adapter's last words:\n" << tail << (tail.back() == '\n' ? "" : "\n");
+            if (const std::string tail = talk->stderr_tail();
+                !tail.empty() && got.error.rfind("at ", 0) == 0)
+                std::cerr << "the adapter's last words:\n"
+                          << tail << (tail.back() == '\n' ? "" : "\n");
         result = failure;
     }
     std::cout << "equivalence rounds: " << got.rounds << "\n";
@@ -262,7 +265,9 @@ void add_learn_commands(CLI::App& app) {
                      "classes give one valuation each")
         ->option_text("FILE")
         ->required();
-    command->add_option("--out", a->out, "the model file to write")->option_text("LEARNED.vorn")->required();
+    command->add_option("--out", a->out, "the model file to write")
+        ->option_text("LEARNED.vorn")
+        ->required();
     command->add_option("adapter", a->adapter, "the adapter program and its arguments, after --");
     command
         ->add_option("--extra-states", a->extra_states,

@@ -15,15 +15,14 @@
 #include <unistd.h>
 
 #include "model/vorn_norm.h"
+#include "reports/run_reports.h"
 #include "runner/adapter.h"
-#include "runner/reports.h"
+#include "runner/planner.h"
 #include "runner/run.h"
-#include "runner/test_model.h"
 #include "tool/command_line.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 #include "tool/vorn/picture_output.h"
-#include "tool/vorn/run_html.h"
 #include "util/output_file.h"
 
 namespace vorn_cli {
@@ -177,7 +176,7 @@ int run(const run_arguments& a) {
     if (!loaded)
         return failure;
     std::string reason;
-    const auto model = runner::test_model::prepare(*loaded, reason);
+    const auto model = runner::planner::prepare(*loaded, reason);
     if (!model) {
         std::cerr << "vorn run: " << a.model << ": " << reason << "\n";
         return failure;
@@ -257,25 +256,15 @@ int run(const run_arguments& a) {
     ran.selection = report.selection;
     ran.seed = report.seed;
 
-    runner::write_summary(std::cout, ran);
+    std::vector<std::string> messages;
+    const bool written = walkforge::reports::write_run_reports(
+        *loaded, ran, {a.junit, a.json, a.reproductions, a.picture, a.html}, {a.model, a.adapter},
+        std::cout, messages);
     int status = finish_standard_output("the summary");
-    if (!a.junit.empty() &&
-        !write_file(a.junit, [&](std::ostream& out) { runner::write_junit(out, ran); }))
+    for (const std::string& line : messages)
+        std::cerr << "vorn: " << line << "\n";
+    if (!written)
         status = failure;
-    if (!a.json.empty() &&
-        !write_file(a.json, [&](std::ostream& out) { runner::write_json_lines(out, ran); }))
-        status = failure;
-    if (!a.reproductions.empty() && !write_file(a.reproductions, [&](std::ostream& out) {
-            for (const runner::test_result& t : ran.tests)
-                if (t.shortest)
-                    out << t.shortest->json << "\n";
-        }))
-        status = failure;
-    if (!a.picture.empty() || !a.html.empty()) {
-        const run_results results = report_results(ran, {a.model, a.adapter, a.reproductions});
-        if (write_run_pictures(*loaded, results, a.picture, a.html) != success)
-            status = failure;
-    }
     return ran.green() ? status : failure;
 }
 
@@ -335,9 +324,7 @@ void add_run_commands(CLI::App& app) {
         "--complete", a->complete,
         "tests: the complete suite of vorn suite --complete, which every system with at most K "
         "more states than the minimal model passes only if it does what the model does");
-    command
-        ->add_option("--extra-states", a->extra_states,
-                     "with --complete: K (default 0)")
+    command->add_option("--extra-states", a->extra_states, "with --complete: K (default 0)")
         ->check(CLI::Range(0, 8))
         ->option_text("K")
         ->needs(complete);

@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
@@ -95,8 +95,7 @@ int simulate(const simulate_options& options) {
         return failure;
     const vorn_simulator simulator(*model);
     if (!simulator.error().empty()) {
-        std::cerr << "vorn: cannot simulate " << options.model << ": " << simulator.error()
-                  << "\n";
+        std::cerr << "vorn: cannot simulate " << options.model << ": " << simulator.error() << "\n";
         return failure;
     }
     const vorn_tpen_transition* transitions = model->ma_table_transitions();

@@ -1,7 +1,7 @@
 #pragma once
 /// The lines `vorn simulate` writes for each step, in both of its modes.
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "util/string_type.h"
 
 #include <vector>

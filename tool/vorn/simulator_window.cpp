@@ -1,6 +1,6 @@
 #include "tool/vorn/simulator_window.h"
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "tool/vorn/simulation_text.h"
 #include "ui/formspp.h"

@@ -14,13 +14,13 @@
 #include <iostream>
 #include <vector>
 
-#include "model/esterel.h"
 #include "model/layout.h"
 #include "model/vorn_norm.h"
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
-#include "util/output_file.h"
 #include "tool/vorn/picture_output.h"
+#include "translate/esterel.h"
+#include "util/output_file.h"
 #include "util/paths.h"
 #include "util/string_case.h"
 

@@ -3,7 +3,7 @@
 // run by the simulator and the pair of states explored breadth first. Prints
 // "same", or "differ:" and a shortest word (one valuation a line); exit 0 or 1.
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
 #include "runner/alphabet.h"
@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
                     word.insert(word.begin(), came_from[p].second);
                 std::cout << "differ:\n";
                 for (const int letter : word)
-                    std::cout << runner::valuation_receptivity(alphabet[static_cast<std::size_t>(letter)]) << "\n";
+                    std::cout << runner::valuation_receptivity(
+                                     alphabet[static_cast<std::size_t>(letter)])
+                              << "\n";
                 return 1;
             }
             if (came_from.emplace(pair{sa, sb}, std::pair{queue[k], static_cast<int>(i)}).second)

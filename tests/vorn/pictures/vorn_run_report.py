@@ -17,7 +17,7 @@ import tempfile
 from selenium.webdriver.common.by import By
 
 # The browser harness is the report library's own, beside its tests.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "reports"))
 import html_report_browser as browser  # noqa: E402
 from html_report_browser import check, wait_for  # noqa: E402
 

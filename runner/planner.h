@@ -18,14 +18,14 @@ namespace runner {
 /// What a suite goes through.
 enum class suite_cover { transitions, states };
 
-class test_model {
+class planner {
   public:
     /// Checks the model as walkforge does and prepares it; null with the reason
     /// when it cannot be tested. The model must outlive the result.
-    static std::unique_ptr<test_model> prepare(const vorn_tpen_fichier& model, std::string& reason);
-    ~test_model();
-    test_model(const test_model&) = delete;
-    test_model& operator=(const test_model&) = delete;
+    static std::unique_ptr<planner> prepare(const vorn_tpen_fichier& model, std::string& reason);
+    ~planner();
+    planner(const planner&) = delete;
+    planner& operator=(const planner&) = delete;
 
     /// The paths of `vorn suite`, numbered from 1.
     std::vector<planned_test> suite(suite_cover cover, const shard& part);
@@ -81,10 +81,10 @@ class test_model {
     int state_count() const;
     int initial_state() const;
 
-    struct impl; ///< the prepared model, opaque outside test_model.cpp
+    struct impl; ///< the prepared model, opaque outside planner.cpp
 
   private:
-    explicit test_model(std::unique_ptr<impl> self);
+    explicit planner(std::unique_ptr<impl> self);
     std::unique_ptr<impl> self_;
 };
 

@@ -3,7 +3,7 @@
 /// a state for given values of the signals its receptivities test.
 ///
 /// Receptivities become BDDs over the model's receptivity variables, and the
-/// priority rule decides between enabled transitions (model/receptivity.h).
+/// priority rule decides between enabled transitions (checks/receptivity.h).
 
 #include "model/container.h"
 #include "util/string_type.h"
@@ -59,7 +59,7 @@ class vorn_simulator {
     bool enabled(int t, const std::vector<int>& values) const;
     /// One step from `state`: of the enabled outgoing transitions, the first in
     /// table order of those that no enabled one takes precedence over fires (the
-    /// priority rule of `model/receptivity.h`). A state out of range, or an
+    /// priority rule of `checks/receptivity.h`). A state out of range, or an
     /// unusable model, fires nothing.
     simulation_step step(int state, const std::vector<int>& values) const;
 

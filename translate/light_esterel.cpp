@@ -10,7 +10,7 @@
 
 #include "model/container.h"
 #include "model/detail/translation.h"
-#include "model/esterel.h"
+#include "translate/esterel.h"
 #include "util/string_tokens.h"
 
 using vorn_detail::in_range;

@@ -1,10 +1,10 @@
 // One step of a model: receptivities as BDDs, the enabled transition that
 // takes precedence fires.
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 
 #include "bdd/bddpp.h"
-#include "model/receptivity.h"
+#include "checks/receptivity.h"
 #include "model/records.h"
 
 #include <list>

@@ -1,11 +1,21 @@
-#include "runner/reports.h"
+#include "reports/run_reports.h"
 
 #include "runner/protocol.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-namespace runner {
+namespace walkforge::reports {
+
+using runner::input_values;
+using runner::json_string;
+using runner::run_report;
+using runner::state_ref;
+using runner::step_result;
+using runner::terminal_text;
+using runner::test_result;
+using runner::valid_utf8;
+using runner::verdict;
 
 namespace {
 
@@ -250,4 +260,4 @@ void write_json_lines(std::ostream& out, const run_report& report) {
     }
 }
 
-} // namespace runner
+} // namespace walkforge::reports

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bdd/Stringexp.h"
-#include "model/determinism.h"
 #include "bdd/bddpp.h"
+#include "checks/determinism.h"
+#include "checks/receptivity.h"
 #include "model/container.h"
-#include "model/receptivity.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -103,8 +103,9 @@ int write_determinism_findings(const vorn_tpen_fichier& model, std::ostream& fin
             for (std::size_t p = k + 1; p < effective.size(); ++p) {
                 const bdd x = m.Bdd_and(effective[k], effective[p]);
                 if (!m.Bdd_is_tautology(x, 0)) {
-                    findings << "ERROR: in state " << name << " :\n  several behaviors possible when "
-                             << counter_example(m, x) << "\n\n";
+                    findings << "ERROR: in state " << name
+                             << " :\n  several behaviors possible when " << counter_example(m, x)
+                             << "\n\n";
                     result = 0;
                 }
             }

@@ -11,6 +11,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge::reports {
+
 /// One step of a test: the transition it should take and what was seen.
 struct run_step {
     int transition = -1;  ///< index in the model's transition table, -1 unknown
@@ -56,3 +58,5 @@ dot_overlay run_overlay(const vorn_tpen_fichier& model, const run_results& resul
 /// picture cannot be drawn (nothing is written then).
 bool write_run_report_html(const vorn_tpen_fichier& model, const run_results& results,
                            std::ostream& out, std::string& reason);
+
+} // namespace walkforge::reports

@@ -1,7 +1,7 @@
 // Esterel module of a model: each connected component becomes a constellation
 // of parallel state handlers that pass control through start_ signals.
 
-#include "model/esterel.h"
+#include "translate/esterel.h"
 
 #include <fstream>
 #include <ostream>

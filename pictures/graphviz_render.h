@@ -3,6 +3,7 @@
 /// memory: the caller decides where the bytes go.
 
 #include <string>
+#include <vector>
 
 #include "model/dot.h"
 
@@ -33,3 +34,12 @@ bool render_dot(const std::string& dot, picture_format format, std::string& pict
 bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, picture_format format,
                   std::string& picture, std::string& warnings, std::string& reason,
                   double* scale = nullptr);
+
+/// Lays the model out, draws the overlay when there is one and writes the
+/// picture to `path` in the format its extension names (util/output_file.h:
+/// a failure leaves what stood there). Each thing to tell the user is one line
+/// in `messages`: Graphviz's warnings ("graphviz: ..."), a PNG drawn smaller
+/// than its size to stay within the limits, why nothing was written. False
+/// when the picture was not written.
+bool write_picture_file(const vorn_tpen_fichier& model, const dot_overlay* overlay,
+                        const std::string& path, std::vector<std::string>& messages);

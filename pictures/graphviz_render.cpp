@@ -1,6 +1,6 @@
 // Pictures laid out and drawn by the Graphviz library, rendered to memory.
 
-#include "model/graphviz_render.h"
+#include "pictures/graphviz_render.h"
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iomanip>
 #include <mutex>
 #include <sstream>
 #include <string>
 
 #include "model/container.h"
+#include "util/output_file.h"
 
 namespace {
 
@@ -201,4 +203,39 @@ bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, pi
     std::ostringstream dot;
     write_dot(model, dot, overlay);
     return render_dot(dot.str(), format, picture, warnings, reason, scale);
+}
+
+bool write_picture_file(const vorn_tpen_fichier& model, const dot_overlay* overlay,
+                        const std::string& path, std::vector<std::string>& messages) {
+    picture_format format = picture_format::svg;
+    if (!picture_format_of(path, format)) {
+        messages.push_back("cannot write " + path +
+                           ": the picture's name must end in .png, .svg or .pdf: " + path);
+        return false;
+    }
+    std::string picture, warnings, reason;
+    double scale = 1.0;
+    const bool drawn = render_model(model, overlay, format, picture, warnings, reason, &scale);
+    std::istringstream lines(warnings);
+    for (std::string line; std::getline(lines, line);)
+        messages.push_back("graphviz: " + line);
+    if (!drawn) {
+        messages.push_back("cannot draw " + path + ": " + reason);
+        return false;
+    }
+    if (scale < 1.0) {
+        std::ostringstream factor;
+        factor << std::setprecision(3) << scale;
+        messages.push_back(path + ": drawn at scale " + factor.str() + ", a PNG being at most " +
+                           std::to_string(static_cast<long long>(png_side_limit)) +
+                           " pixels a side and " +
+                           std::to_string(static_cast<long long>(png_pixel_limit)) +
+                           " in all (SVG and PDF keep the full size)");
+    }
+    const output_file::outcome written = output_file::write(path, [&](std::ostream& out) {
+        out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    });
+    if (!written.written)
+        messages.push_back("cannot write " + path + ": " + written.reason());
+    return written.written;
 }

@@ -1,14 +1,16 @@
 // A test run as a picture overlay and as one self-contained HTML file.
 
-#include "model/run_report.h"
+#include "reports/html_report.h"
 
 #include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "model/container.h"
-#include "model/graphviz_render.h"
+#include "pictures/graphviz_render.h"
 #include "util/utf8.h"
+
+namespace walkforge::reports {
 
 namespace {
 
@@ -396,3 +398,5 @@ bool write_run_report_html(const vorn_tpen_fichier& model, const run_results& re
     out << "]}</script>\n<script>" << script << "</script>\n</body>\n</html>\n";
     return true;
 }
+
+} // namespace walkforge::reports

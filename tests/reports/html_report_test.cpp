@@ -1,8 +1,9 @@
-// The run overlay's verdict per transition, and what the HTML report holds:
-// nothing fetched, texts that cannot break out of their element, the data
-// every row needs.
+// The texts every report escapes, the run overlay's verdict per transition, and what the HTML
+// report holds: nothing fetched, texts that cannot break out of their element, the data every row
+// needs.
 
-#include "model/run_report.h"
+#include "reports/html_report.h"
+#include "reports/run_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,18 @@
 #include "model/vorn_norm.h"
 #include "tests/support/model_builder.h"
 
+using namespace walkforge::reports;
+
 namespace {
+
+TEST(run_reports, texts_escaped_for_xml_and_the_shell) {
+    EXPECT_EQ(xml_text("<a & \"b\">\x02\xEF\xBF\xBF"),
+              "&lt;a &amp; &quot;b&quot;&gt;\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(shell_word("vending.vorn"), "vending.vorn");
+    EXPECT_EQ(shell_word(""), "''");
+    EXPECT_EQ(shell_word("my model's.vorn"), "'my model'\\''s.vorn'");
+    EXPECT_EQ(shell_word("$HOME;rm"), "'$HOME;rm'");
+}
 
 vorn_tpen_fichier three_transitions() {
     test_support::model_tables t;
@@ -32,7 +44,7 @@ run_test test_of(long long n, std::vector<run_step> steps, std::string message =
     return t;
 }
 
-TEST(pictures_run_report, verdict_per_transition) {
+TEST(html_report, verdict_per_transition) {
     run_results r;
     r.tests.push_back(test_of(1, {{1, "a=1", "go", "go", true}, {2, "b=1", "", "", true}}));
     r.tests.push_back(test_of(2, {{1, "a=1", "go", "go", true}, {2, "b=1", "", "go", false}}));
@@ -48,7 +60,7 @@ TEST(pictures_run_report, verdict_per_transition) {
     EXPECT_EQ(o.transition_notes[1], "");
 }
 
-TEST(pictures_run_report, html_stands_alone_and_keeps_texts_in_place) {
+TEST(html_report, html_stands_alone_and_keeps_texts_in_place) {
     run_results r;
     r.title = "run <b>&</b>";
     r.tests.push_back(test_of(1, {{1, "a=1", "go", "go", true}}));

@@ -1,6 +1,6 @@
 // Receptivities as functions: variables, outgoing transitions, priority rule.
 
-#include "model/receptivity.h"
+#include "checks/receptivity.h"
 
 #include "bdd/bddpp.h"
 #include "model/declarations.h"

@@ -1,18 +1,18 @@
 // The one place where the runner meets the path analyses and the simulator:
 // selections, expectations and routes all come from here.
 
-#include "runner/test_model.h"
+#include "runner/planner.h"
 
 #include "runner/detail/json_line.h"
 #include "runner/protocol.h"
 
-#include "model/simulation.h"
+#include "checks/simulation.h"
 #include "model/vorn_norm.h"
 #include "paths/conformance.h"
 #include "paths/count.h"
 #include "paths/path_json.h"
-#include "paths/walk.h"
 #include "paths/suite.h"
+#include "paths/walk.h"
 
 #include <algorithm>
 #include <deque>
@@ -62,7 +62,7 @@ struct splitmix64 {
 
 } // namespace
 
-struct test_model::impl {
+struct planner::impl {
     impl(const vorn_tpen_fichier& m) : model(m), finder(m), simulator(m) {}
 
     const vorn_tpen_fichier& model;
@@ -210,11 +210,10 @@ struct test_model::impl {
     }
 };
 
-test_model::test_model(std::unique_ptr<impl> self) : self_(std::move(self)) {}
-test_model::~test_model() = default;
+planner::planner(std::unique_ptr<impl> self) : self_(std::move(self)) {}
+planner::~planner() = default;
 
-std::unique_ptr<test_model> test_model::prepare(const vorn_tpen_fichier& model,
-                                                std::string& reason) {
+std::unique_ptr<planner> planner::prepare(const vorn_tpen_fichier& model, std::string& reason) {
     auto self = std::make_unique<impl>(model);
     String why;
     if (!prepare_model(model, self->analysed, why)) {
@@ -225,10 +224,10 @@ std::unique_ptr<test_model> test_model::prepare(const vorn_tpen_fichier& model,
         reason = latin1_to_utf8(self->simulator.error());
         return nullptr;
     }
-    return std::unique_ptr<test_model>(new test_model(std::move(self)));
+    return std::unique_ptr<planner>(new planner(std::move(self)));
 }
 
-std::vector<planned_test> test_model::suite(suite_cover cover, const shard& part) {
+std::vector<planned_test> planner::suite(suite_cover cover, const shard& part) {
     const test_suite suite =
         build_suite(self_->analysed,
                     cover == suite_cover::states ? cover_kind::states : cover_kind::transitions);
@@ -241,8 +240,8 @@ std::vector<planned_test> test_model::suite(suite_cover cover, const shard& part
     return tests;
 }
 
-bool test_model::complete_suite(int extra_states, bool ordered, const shard& part,
-                                std::vector<planned_test>& out, std::string& reason) {
+bool planner::complete_suite(int extra_states, bool ordered, const shard& part,
+                             std::vector<planned_test>& out, std::string& reason) {
     String why;
     const auto conformance =
         conformance_model::prepare(self_->model, self_->analysed, ordered, why);
@@ -259,8 +258,8 @@ bool test_model::complete_suite(int extra_states, bool ordered, const shard& par
     return true;
 }
 
-bool test_model::count_paths(int diameter, bool noloop, const shard& part, std::string& count,
-                             std::string& reason) {
+bool planner::count_paths(int diameter, bool noloop, const shard& part, std::string& count,
+                          std::string& reason) {
     path_count figures;
     String why;
     if (!::count_paths(self_->analysed, diameter, noloop, figures, why)) {
@@ -289,7 +288,7 @@ namespace {
 
 class path_source final : public test_source {
   public:
-    path_source(test_model::impl& model, const walk_limits& limits, const shard& part)
+    path_source(planner::impl& model, const walk_limits& limits, const shard& part)
         : model_(model), limits_(limits), part_(part),
           cursor_(model.analysed.graph, model.analysed.initial_state, limits) {}
 
@@ -313,7 +312,7 @@ class path_source final : public test_source {
     }
 
   private:
-    test_model::impl& model_;
+    planner::impl& model_;
     walk_limits limits_;
     shard part_;
     path_cursor cursor_;
@@ -322,7 +321,7 @@ class path_source final : public test_source {
 
 } // namespace
 
-std::unique_ptr<test_source> test_model::paths(int diameter, bool noloop, const shard& part) {
+std::unique_ptr<test_source> planner::paths(int diameter, bool noloop, const shard& part) {
     return std::make_unique<path_source>(*self_, walk_limits{diameter, noloop}, part);
 }
 
@@ -334,12 +333,12 @@ struct walk_state {
     splitmix64 random;
     std::vector<char> covered; ///< per transition
     int state = -1;
-    std::int64_t done = 0; ///< steps taken
+    std::int64_t done = 0;  ///< steps taken
     std::int64_t steps = 0; ///< steps the walk takes in all
 
     // The next transition of the current test, -1 when it ends here (a state
     // without usable exit, or the end of the walk).
-    int next(test_model::impl& m) {
+    int next(planner::impl& m) {
         if (done >= steps)
             return -1;
         const std::vector<int> exits = m.usable_from(state);
@@ -390,12 +389,10 @@ struct walk_state {
     }
 
     // Whether a test starting here (from the initial state) takes no step.
-    bool over(test_model::impl& m) {
-        return done >= steps || m.usable_from(state).empty();
-    }
+    bool over(planner::impl& m) { return done >= steps || m.usable_from(state).empty(); }
 
     // Goes through the rest of the current test and back to the initial state.
-    void skip_test(test_model::impl& m) {
+    void skip_test(planner::impl& m) {
         while (next(m) >= 0) {
         }
         state = m.analysed.initial_state;
@@ -405,7 +402,7 @@ struct walk_state {
 // One test of a walk, from a copy of the walk where the test starts.
 class walk_steps final : public step_source {
   public:
-    walk_steps(test_model::impl& model, const walk_state& start, std::size_t size)
+    walk_steps(planner::impl& model, const walk_state& start, std::size_t size)
         : model_(model), start_(start), at_(start), size_(size) {}
     bool next(planned_step& step) override {
         const int t = at_.next(model_);
@@ -420,14 +417,14 @@ class walk_steps final : public step_source {
     std::size_t size() const override { return size_; }
 
   private:
-    test_model::impl& model_;
+    planner::impl& model_;
     walk_state start_, at_;
     std::size_t size_;
 };
 
 class walk_source final : public test_source {
   public:
-    walk_source(test_model::impl& model, std::int64_t steps, std::uint64_t seed, const shard& part)
+    walk_source(planner::impl& model, std::int64_t steps, std::uint64_t seed, const shard& part)
         : model_(model), part_(part) {
         at_.random = splitmix64{seed};
         at_.covered.assign(static_cast<std::size_t>(model.model.nbr_transitions()), 0);
@@ -467,7 +464,7 @@ class walk_source final : public test_source {
     }
 
   private:
-    test_model::impl& model_;
+    planner::impl& model_;
     shard part_;
     walk_state first_, at_;
     std::int64_t number_ = 0;
@@ -476,13 +473,13 @@ class walk_source final : public test_source {
 
 } // namespace
 
-std::unique_ptr<test_source> test_model::walk(std::int64_t steps, std::uint64_t seed,
-                                              const shard& part) {
+std::unique_ptr<test_source> planner::walk(std::int64_t steps, std::uint64_t seed,
+                                           const shard& part) {
     return std::make_unique<walk_source>(*self_, steps, seed, part);
 }
 
-bool test_model::replay(const std::string& text, const shard& part, std::vector<planned_test>& out,
-                        std::string& reason) {
+bool planner::replay(const std::string& text, const shard& part, std::vector<planned_test>& out,
+                     std::string& reason) {
     std::istringstream lines(text);
     std::string line;
     int line_number = 0;
@@ -509,8 +506,8 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
                 return fail("a step without the number of its transition");
             const long long t =
                 step["transition"].is_null() ? -1 : step["transition"].get<long long>();
-            if (t != -1 &&
-                (t < 0 || t >= self_->model.nbr_transitions() || table[t].mon_ident_etat_amont() < 0))
+            if (t != -1 && (t < 0 || t >= self_->model.nbr_transitions() ||
+                            table[t].mon_ident_etat_amont() < 0))
                 return fail("transition " + std::to_string(t) +
                             " is no transition leaving a state of the model");
             if (t != -1 && table[t].mon_ident_etat_amont() != state)
@@ -573,7 +570,7 @@ bool test_model::replay(const std::string& text, const shard& part, std::vector<
     return true;
 }
 
-std::vector<expected_step> test_model::expect(const planned_test& test) const {
+std::vector<expected_step> planner::expect(const planned_test& test) const {
     std::vector<expected_step> out;
     int state = self_->analysed.initial_state;
     for (const planned_step& step : test.steps) {
@@ -585,7 +582,7 @@ std::vector<expected_step> test_model::expect(const planned_test& test) const {
     return out;
 }
 
-expected_step test_model::expect_step(int state, const planned_step& step) const {
+expected_step planner::expect_step(int state, const planned_step& step) const {
     const impl& m = *self_;
     const simulation_step fired = m.simulator.step(state, m.values_of(*step.inputs));
     expected_step e;
@@ -597,9 +594,9 @@ expected_step test_model::expect_step(int state, const planned_step& step) const
     return e;
 }
 
-std::vector<planned_test> test_model::shorter_routes(const planned_test& test,
-                                                     const std::vector<expected_step>& expected,
-                                                     std::size_t length, std::size_t most) {
+std::vector<planned_test> planner::shorter_routes(const planned_test& test,
+                                                  const std::vector<expected_step>& expected,
+                                                  std::size_t length, std::size_t most) {
     impl& m = *self_;
     length = std::min({length, expected.size(), test.steps.size()});
     std::vector<int> distance;
@@ -635,7 +632,7 @@ std::vector<planned_test> test_model::shorter_routes(const planned_test& test,
     return out;
 }
 
-std::string test_model::path_json(const planned_test& test) {
+std::string planner::path_json(const planned_test& test) {
     impl& m = *self_;
     ordered_json steps = ordered_json::array();
     bool complete = true;
@@ -651,9 +648,10 @@ std::string test_model::path_json(const planned_test& test) {
         if (!planned.inputs)
             step["reason"] = planned.reason;
         steps.push_back(step);
-        const int d = planned.transition < 0
-                          ? state
-                          : m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
+        const int d =
+            planned.transition < 0
+                ? state
+                : m.model.ma_table_transitions()[planned.transition].mon_ident_etat_aval();
         if (d >= 0)
             state = d;
         complete = d < 0 || !m.analysed.graph.is_dead_end(d);
@@ -663,18 +661,18 @@ std::string test_model::path_json(const planned_test& test) {
     return path.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-int test_model::transition_count() const {
+int planner::transition_count() const {
     int n = 0;
     for (int t = 0; t < self_->model.nbr_transitions(); ++t)
         n += self_->model.ma_table_transitions()[t].mon_ident_etat_amont() >= 0;
     return n;
 }
 
-int test_model::state_count() const {
+int planner::state_count() const {
     return self_->model.nbr_etats();
 }
 
-int test_model::initial_state() const {
+int planner::initial_state() const {
     return self_->analysed.initial_state;
 }
 

@@ -1,7 +1,7 @@
 // Writes the HTML report of a synthetic run over a model, for the browser
 // test: TESTS tests (default 10 000) of a few steps each, every 97th failing
 // on its last step, with texts that need escaping in HTML and JSON.
-// Usage: wf_pictures_report_sample MODEL.vorn OUT.html [TESTS]
+// Usage: wf_reports_sample MODEL.vorn OUT.html [TESTS]
 
 #include <cstdlib>
 #include <fstream>
@@ -9,13 +9,15 @@
 #include <memory>
 #include <sstream>
 
-#include "model/run_report.h"
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "reports/html_report.h"
+
+using namespace walkforge::reports;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: wf_pictures_report_sample MODEL.vorn OUT.html [TESTS]\n";
+        std::cerr << "usage: wf_reports_sample MODEL.vorn OUT.html [TESTS]\n";
         return 2;
     }
     const long long tests = argc > 3 ? std::atoll(argv[3]) : 10000;
