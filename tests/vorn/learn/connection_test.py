@@ -19,6 +19,9 @@ EXAMPLE = os.path.join(ROOT, "examples", "connection")
 MODEL = os.path.join(EXAMPLE, "connection.vorn")
 ADAPTER = [sys.executable, os.path.join(EXAMPLE, "connection_adapter.py"), "--server", SERVER]
 
+STATES = ["listen", "syn_received", "established", "close_wait", "last_ack", "fin_wait_1",
+          "fin_wait_2", "closed"]
+
 # Each fault, and the inputs true at each step of the shortest sequence that
 # tells the faulty system from the model.
 FAULTS = {
@@ -63,10 +66,14 @@ class ConnectionTest(unittest.TestCase):
 
     def test_the_learned_system_is_the_model(self):
         learned = self.learn()
-        diff = self.vorn("diff", MODEL, learned)
+        diff = self.vorn("diff", MODEL, learned, "--json")
         self.assertEqual(diff.returncode, 0, diff.stdout + diff.stderr)
-        self.assertTrue(diff.stdout.startswith("equivalent\n"), diff.stdout)
-        self.assertNotIn("  ", diff.stdout.split("drifted states")[1])  # nothing drifted
+        found = json.loads(diff.stdout)
+        self.assertTrue(found["equivalent"])
+        self.assertEqual(found["drifted"], [])
+        # Each learned state is named after the handler's state, the model's own.
+        self.assertEqual(sorted((p["a"]["name"], p["b"]["name"]) for p in found["matched"]),
+                         sorted((name, name) for name in STATES))
 
     def test_each_fault_is_the_shortest_difference_and_replays(self):
         for fault, inputs in FAULTS.items():
