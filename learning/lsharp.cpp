@@ -6,7 +6,7 @@
 #include <random>
 #include <utility>
 
-namespace learning {
+namespace walkforge::learning {
 namespace {
 
 cost operator-(const cost& a, const cost& b) { return {a.resets - b.resets, a.steps - b.steps}; }
@@ -461,4 +461,4 @@ outcome learn(system& sys, const options& opts, const std::vector<system*>& help
     return learner(sys, opts, helpers).run();
 }
 
-} // namespace learning
+} // namespace walkforge::learning

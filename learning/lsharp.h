@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace learning {
+namespace walkforge::learning {
 
 /// Where a learning run is, for a progress line.
 struct progress {
@@ -58,4 +58,4 @@ struct outcome {
 /// run the tests of the equivalence rounds beside it.
 outcome learn(system& sys, const options& opts, const std::vector<system*>& helpers = {});
 
-} // namespace learning
+} // namespace walkforge::learning

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-namespace learning {
+namespace walkforge::learning {
 
 observation_tree::observation_tree(int inputs)
     : inputs_(inputs), child_(static_cast<std::size_t>(inputs), -1), output_{-1}, parent_{-1},
@@ -211,4 +211,4 @@ bool cache::run_all(const std::vector<word>& tests, const std::vector<system*>& 
     return true;
 }
 
-} // namespace learning
+} // namespace walkforge::learning

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace learning {
+namespace walkforge::learning {
 
 using word = std::vector<int>;
 
@@ -115,4 +115,4 @@ class cache {
     std::string error_;
 };
 
-} // namespace learning
+} // namespace walkforge::learning

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace learning {
+namespace walkforge::learning {
 
 class system {
   public:
@@ -43,4 +43,4 @@ class simulated_system : public system {
     int state_;
 };
 
-} // namespace learning
+} // namespace walkforge::learning

@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 comparison compare(const machine& a, const machine& b) {
     comparison result;
@@ -35,4 +35,4 @@ comparison compare(const machine& a, const machine& b) {
     return result;
 }
 
-} // namespace mealy
+} // namespace walkforge::mealy

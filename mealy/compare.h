@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 /// A pair of states the two machines are in together after some word.
 struct state_pair {
@@ -29,4 +29,4 @@ struct comparison {
 /// judged by the classes of equivalent states of the two machines taken as one.
 comparison compare(const machine& a, const machine& b);
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -42,7 +42,7 @@
 #include <set>
 #include <utility>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 namespace {
 
@@ -489,4 +489,4 @@ std::vector<std::vector<int>> without_prefixes(const std::vector<std::vector<int
     return out;
 }
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 /// Harmonised state identifiers of a minimal machine: per state, words such
 /// that any two states share a word's prefix that separates them.
@@ -45,4 +45,4 @@ suite_figures complete_suite(const machine& minimal, int extra_states, const tes
 /// in depth-first order of their prefix tree.
 std::vector<std::vector<int>> without_prefixes(const std::vector<std::vector<int>>& words);
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 namespace {
 
@@ -511,4 +511,4 @@ std::string write_dot(const named_machine& nm) {
     return out;
 }
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 /// A machine with names: output id k is named outputs[k].
 struct named_machine {
@@ -31,4 +31,4 @@ std::optional<named_machine> read_dot(std::string_view text, std::string& error)
 /// output name begins or ends with white space.
 std::string write_dot(const named_machine& nm);
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 machine::machine(int states, int inputs)
     : states_(states), inputs_(inputs),
@@ -277,4 +277,4 @@ minimised minimise(const machine& m) {
     return result;
 }
 
-} // namespace mealy
+} // namespace walkforge::mealy

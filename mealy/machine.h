@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 /// A complete, deterministic Mealy machine.
 class machine {
@@ -70,4 +70,4 @@ struct minimised {
 };
 minimised minimise(const machine& m);
 
-} // namespace mealy
+} // namespace walkforge::mealy

@@ -2,6 +2,8 @@
 
 #include "model/vorn_norm.h"
 
+namespace walkforge {
+
 path_graph graph_of(const vorn_tpen_fichier& model, const model_check& check) {
     return build_path_graph(check.outgoing, model.ma_table_transitions(), model.nbr_transitions(),
                             model.ma_table_etats(), model.nbr_etats(), model.ma_table_actions(),
@@ -18,3 +20,5 @@ bool prepare_model(const vorn_tpen_fichier& model, analysed_model& out, String& 
     out.graph = graph_of(model, check);
     return true;
 }
+
+} // namespace walkforge

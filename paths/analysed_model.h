@@ -9,6 +9,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// A checked model ready for the walk and the analyses.
 struct analysed_model {
     path_graph graph;       ///< the walk structure
@@ -24,3 +26,5 @@ bool prepare_model(const vorn_tpen_fichier& model, analysed_model& out, String& 
 
 /// Largest diameter, which "inf" stands for.
 inline constexpr int infinite_diameter = 2147483647;
+
+} // namespace walkforge

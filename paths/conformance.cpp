@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace walkforge {
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -248,3 +250,5 @@ suite_score conformance_model::score(const std::vector<std::vector<int>>& tests,
     }
     return result;
 }
+
+} // namespace walkforge

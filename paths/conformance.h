@@ -16,6 +16,8 @@
 #include <vector>
 
 class vorn_tpen_fichier;
+
+namespace walkforge {
 struct analysed_model;
 
 /// What the kinds of faults are.
@@ -78,3 +80,5 @@ class conformance_model {
     mealy::minimised minimal_;
     mutable std::vector<std::string> step_text_; ///< per state and class, "" until made
 };
+
+} // namespace walkforge

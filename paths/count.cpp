@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace walkforge {
+
 namespace {
 
 constexpr std::size_t complete_heading = std::string_view("PATH: ").size();
@@ -420,3 +422,5 @@ bool count_paths(const analysed_model& model, int diameter, bool noloop, path_co
                 paths * static_cast<unsigned long>(path_trailer) + digits_up_to(paths);
     return true;
 }
+
+} // namespace walkforge

@@ -7,6 +7,8 @@
 
 #include <gmpxx.h>
 
+namespace walkforge {
+
 /// The figures of one walkforge run.
 struct path_count {
     bool infinite = false; ///< a cycle keeps paths growing: paths, complete and bytes are infinite
@@ -26,3 +28,5 @@ bool count_paths(const analysed_model& model, int diameter, bool noloop, path_co
 
 /// Total number of decimal digits of the numbers 1 to n.
 mpz_class digits_up_to(const mpz_class& n);
+
+} // namespace walkforge

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+namespace walkforge {
+
 namespace {
 
 /// Largest remaining length below "unbounded".
@@ -198,3 +200,5 @@ path_coverage cover_paths(const analysed_model& model, int diameter, bool noloop
         c.state_reached[initial] = 1;
     return c;
 }
+
+} // namespace walkforge

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace walkforge {
+
 /// Coverage of one walkforge run, indexed like the model's tables.
 struct path_coverage {
     std::vector<char> state_reached;      ///< as walkforge -state reports them
@@ -20,3 +22,5 @@ struct path_coverage {
 
 /// Computes the coverage of the paths of this diameter (infinite_diameter for "inf").
 path_coverage cover_paths(const analysed_model& model, int diameter, bool noloop);
+
+} // namespace walkforge

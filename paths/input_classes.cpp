@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+namespace walkforge {
+
 struct input_class_machine::impl {
     explicit impl(const vorn_tpen_fichier& model) : simulator(model) {}
     vorn_simulator simulator;
@@ -187,3 +189,5 @@ int input_class_machine::class_of(const std::vector<std::pair<std::string, bool>
     const auto it = self_->class_by_fired.find(signature);
     return it == self_->class_by_fired.end() ? -1 : it->second;
 }
+
+} // namespace walkforge

@@ -20,6 +20,8 @@ class vorn_tpen_fichier;
 class bdd;
 class bddpp_manager;
 
+namespace walkforge {
+
 /// The classes past which the refinement stops rather than run on.
 inline constexpr int max_input_classes = 4096;
 
@@ -77,3 +79,5 @@ class input_class_machine {
     std::vector<std::vector<std::string>> outputs_;
     std::vector<int> transition_output_;
 };
+
+} // namespace walkforge

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+namespace walkforge {
+
 namespace {
 
 bool letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -282,3 +284,5 @@ std::optional<mealy::named_machine> machine_from_model(const vorn_tpen_fichier& 
     }
     return nm;
 }
+
+} // namespace walkforge

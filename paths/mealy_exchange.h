@@ -39,6 +39,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// The model input for a machine input (UTF-8); "" when the name is no UTF-8.
 String model_input_name(const std::string& utf8);
 /// The machine input (UTF-8) a model input stands for: the mangling undone,
@@ -60,3 +62,5 @@ std::unique_ptr<vorn_tpen_fichier> model_from_machine(const mealy::named_machine
 /// cannot be simulated or its classes are too many.
 std::optional<mealy::named_machine> machine_from_model(const vorn_tpen_fichier& model,
                                                        String& reason);
+
+} // namespace walkforge

@@ -2,6 +2,8 @@
 
 #include "model/vorn_norm.h"
 
+namespace walkforge {
+
 model_check check_model(const vorn_tpen_fichier& model) {
     model_check result;
     auto refuse = [&](String title, String detail) {
@@ -56,3 +58,5 @@ model_check check_model(const vorn_tpen_fichier& model) {
             return refuse("INTERNAL ERROR", " Bad id about an action: aborted ...");
     return result;
 }
+
+} // namespace walkforge

@@ -10,6 +10,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// Why a model has no paths to walk: walkforge shows the title, an empty line and
 /// the detail.
 struct model_refusal {
@@ -28,3 +30,5 @@ struct model_check {
 /// Checks the model kind, the state count, the initial transition and every state and
 /// action identifier; builds the outgoing lists (increasing indices, initial transitions in none).
 model_check check_model(const vorn_tpen_fichier& model);
+
+} // namespace walkforge

@@ -7,6 +7,8 @@
 #include "paths/path_json.h"
 #include "util/utf8.h"
 
+namespace walkforge {
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -173,3 +175,5 @@ void write_diff_text(const ordered_json& diff, std::ostream& out) {
     for (const ordered_json& p : diff["drifted"])
         out << "  " << state_text(p["a"]) << " / " << state_text(p["b"]) << "\n";
 }
+
+} // namespace walkforge

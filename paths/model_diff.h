@@ -13,6 +13,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// The comparison as one JSON object (its fields are those of `vorn diff
 /// --json`); none with the reason when a model cannot be compared.
 std::optional<nlohmann::ordered_json> diff_models(const vorn_tpen_fichier& a, const String& a_name,
@@ -21,3 +23,5 @@ std::optional<nlohmann::ordered_json> diff_models(const vorn_tpen_fichier& a, co
 
 /// The comparison as text, from its JSON object.
 void write_diff_text(const nlohmann::ordered_json& diff, std::ostream& out);
+
+} // namespace walkforge

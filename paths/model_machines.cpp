@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+namespace walkforge {
+
 struct model_machines::impl {
     std::vector<std::unique_ptr<vorn_simulator>> simulators;
     std::map<std::vector<int>, int> class_by_fired; ///< every state's transition -> class
@@ -155,3 +157,5 @@ int model_machines::class_alone(const String& variable) const {
     const auto it = self_->class_by_fired.find(signature);
     return it == self_->class_by_fired.end() ? -1 : it->second;
 }
+
+} // namespace walkforge

@@ -21,6 +21,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 class model_machines {
   public:
     /// Builds the machines of `models` (their initial states from their one
@@ -67,3 +69,5 @@ class model_machines {
     std::vector<std::vector<String>> outputs_;
     std::vector<std::vector<String>> held_false_, ignored_actions_;
 };
+
+} // namespace walkforge

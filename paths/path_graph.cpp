@@ -1,5 +1,7 @@
 #include "paths/path_graph.h"
 
+namespace walkforge {
+
 namespace {
 
 /// Appends the transition line; action identifiers at or above nbr_actions are skipped
@@ -27,15 +29,6 @@ void append_transition_line(String& out, const vorn_tpen_transition& transition,
 }
 
 } // namespace
-
-void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* table_transitions,
-                        const vorn_tpen_etat* table_etats, const String* table_actions) {
-    const vorn_tpen_transition& transition = table_transitions[t];
-    int d = transition.mon_ident_etat_aval();
-    String line;
-    append_transition_line(line, transition, d >= 0 ? &table_etats[d] : nullptr, table_actions, -1);
-    out << line;
-}
 
 path_graph build_path_graph(const std::vector<std::list<int>>& outgoing,
                             const vorn_tpen_transition* table_transitions, int nbr_transitions,
@@ -109,4 +102,16 @@ bool has_endless_path(const path_graph& graph, int initial_state, bool noloop) {
         }
     }
     return false;
+}
+
+} // namespace walkforge
+
+void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* table_transitions,
+                        const vorn_tpen_etat* table_etats, const String* table_actions) {
+    const vorn_tpen_transition& transition = table_transitions[t];
+    int d = transition.mon_ident_etat_aval();
+    String line;
+    walkforge::append_transition_line(line, transition, d >= 0 ? &table_etats[d] : nullptr,
+                                      table_actions, -1);
+    out << line;
 }

@@ -14,6 +14,8 @@
 void affiche_transition(std::ostream& out, int t, const vorn_tpen_transition* table_transitions,
                         const vorn_tpen_etat* table_etats, const String* table_actions);
 
+namespace walkforge {
+
 /// The automaton as the walk goes through it: for each state its outgoing transitions in
 /// the order paths take them (highest index first), and each transition's rendered line.
 struct path_graph {
@@ -40,3 +42,5 @@ path_graph build_path_graph(const std::vector<std::list<int>>& outgoing,
 /// Whether, from the initial state, some path could be extended forever: a cycle of
 /// transitions that each continue the path (under no-loop a self-loop ends it).
 bool has_endless_path(const path_graph& graph, int initial_state, bool noloop);
+
+} // namespace walkforge

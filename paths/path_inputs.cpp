@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace walkforge {
+
 input_finder::input_finder(const vorn_tpen_fichier& model)
     : model_(model), manager_(std::make_unique<bddpp_manager>()) {
     names_ = make_receptivity_variables(*manager_, model);
@@ -79,3 +81,5 @@ void input_finder::solve_state(int s) {
         }
     }
 }
+
+} // namespace walkforge

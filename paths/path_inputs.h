@@ -14,6 +14,8 @@
 class vorn_tpen_fichier;
 class bddpp_manager;
 
+namespace walkforge {
+
 /// The inputs found for one transition.
 struct transition_inputs {
     bool found = false;                          ///< false: see reason
@@ -44,3 +46,5 @@ class input_finder {
     std::vector<std::vector<int>> outgoing_; ///< per state, transitions in table order
     std::map<int, transition_inputs> found_;
 };
+
+} // namespace walkforge

@@ -2,6 +2,8 @@
 
 #include "model/vorn_norm.h"
 
+namespace walkforge {
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -73,3 +75,5 @@ bool json_lines_writer::path(std::int64_t number, bool complete, std::span<const
     out_ << path_json(model_, finder_, number, complete, transitions).dump() << '\n';
     return static_cast<bool>(out_);
 }
+
+} // namespace walkforge

@@ -14,6 +14,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// One step of a path: transition t with its states, receptivity, actions and inputs.
 nlohmann::ordered_json step_json(const vorn_tpen_fichier& model, input_finder& finder, int t);
 
@@ -43,3 +45,5 @@ class json_lines_writer {
     input_finder& finder_;
     std::ostream& out_;
 };
+
+} // namespace walkforge

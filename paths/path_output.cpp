@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace walkforge {
+
 path_output::path_output(int fd, std::size_t capacity)
     : fd_(fd), buffer_(capacity == 0 ? 1 : capacity) {}
 
@@ -47,3 +49,5 @@ void path_output::write_all(const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
 }
+
+} // namespace walkforge

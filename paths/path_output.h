@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace walkforge {
+
 /// Collects bytes in a large buffer and hands them to write(2) in big blocks;
 /// remembers the first failure instead of losing it.
 class path_output {
@@ -42,3 +44,5 @@ class path_output {
     std::size_t used_ = 0;
     int error_ = 0;
 };
+
+} // namespace walkforge

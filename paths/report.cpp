@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 
+namespace walkforge {
+
 namespace {
 
 constexpr std::string_view rule = "------------------------------------------------\n";
@@ -99,3 +101,5 @@ path_outcome write_paths_to(int fd, const path_graph& graph, int initial_state,
     }
     return outcome;
 }
+
+} // namespace walkforge

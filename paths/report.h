@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace walkforge {
+
 /// Options of one report.
 struct report_options {
     int diameter = 1;    ///< largest number of transitions of a path, at least 1
@@ -46,3 +48,5 @@ struct path_outcome {
 path_outcome write_paths_to(int fd, const path_graph& graph, int initial_state,
                             const report_options& options,
                             std::size_t buffer_size = std::size_t{1} << 20);
+
+} // namespace walkforge

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace walkforge {
+
 namespace {
 
 constexpr int no_arc = std::numeric_limits<int>::min();
@@ -567,3 +569,5 @@ long long optimal_suite_steps(const analysed_model& model, cover_kind kind, int 
     }
     return -1;
 }
+
+} // namespace walkforge

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace walkforge {
+
 /// What a suite must go through.
 enum class cover_kind { states, transitions };
 
@@ -31,3 +33,5 @@ test_suite build_suite(const analysed_model& model, cover_kind kind);
 /// The fewest steps of any suite, by exhaustive search; -1 when there are more
 /// than max_elements elements to cover.
 long long optimal_suite_steps(const analysed_model& model, cover_kind kind, int max_elements = 20);
+
+} // namespace walkforge

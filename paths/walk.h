@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace walkforge {
+
 /// How far paths go.
 struct walk_limits {
     int diameter = 1;    ///< largest number of transitions of a path, at least 1
@@ -122,3 +124,5 @@ std::int64_t walk_paths(const path_graph& graph, int initial_state, const walk_l
             break;
     return cursor.number();
 }
+
+} // namespace walkforge

@@ -17,6 +17,8 @@
 #include "model/container.h"
 #include "util/output_file.h"
 
+namespace walkforge {
+
 namespace {
 
 // What Graphviz says while one picture is made; its error hook is global and
@@ -239,3 +241,5 @@ bool write_picture_file(const vorn_tpen_fichier& model, const dot_overlay* overl
         messages.push_back("cannot write " + path + ": " + written.reason());
     return written.written;
 }
+
+} // namespace walkforge

@@ -9,6 +9,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// The picture formats Graphviz renders for us.
 enum class picture_format { png, svg, pdf };
 
@@ -43,3 +45,5 @@ bool render_model(const vorn_tpen_fichier& model, const dot_overlay* overlay, pi
 /// when the picture was not written.
 bool write_picture_file(const vorn_tpen_fichier& model, const dot_overlay* overlay,
                         const std::string& path, std::vector<std::string>& messages);
+
+} // namespace walkforge

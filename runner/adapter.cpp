@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -395,4 +395,4 @@ std::string adapter_process::stderr_tail() const {
     return tail;
 }
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 /// Longest line taken from an adapter, its line break excluded.
 inline constexpr std::size_t max_line_bytes = 1024 * 1024;
@@ -81,4 +81,4 @@ class adapter_process {
 /// have. Safe to call more than once.
 void protect_process();
 
-} // namespace runner
+} // namespace walkforge::runner

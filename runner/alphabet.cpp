@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -187,4 +187,4 @@ vorn_tpen_fichier learned_model(const mealy::machine& machine,
     return model;
 }
 
-} // namespace runner
+} // namespace walkforge::runner

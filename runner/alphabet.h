@@ -13,7 +13,7 @@
 
 class vorn_tpen_fichier;
 
-namespace runner {
+namespace walkforge::runner {
 
 /// Reads an alphabet: one JSON object per line, {"inputs": {"NAME": true,
 /// ...}}, blank lines skipped. Every line names the same boolean inputs
@@ -36,4 +36,4 @@ vorn_tpen_fichier learned_model(const mealy::machine& machine,
                                 const std::vector<outputs_answer>& answers,
                                 const std::string& module);
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -2,7 +2,7 @@
 
 #include "runner/protocol.h"
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -71,4 +71,4 @@ void conversation::finish() {
 
 std::string conversation::stderr_tail() const { return valid_utf8(adapter_.stderr_tail()); }
 
-} // namespace runner
+} // namespace walkforge::runner

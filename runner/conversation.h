@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 class conversation {
   public:
@@ -40,4 +40,4 @@ class conversation {
     std::string line_;
 };
 
-} // namespace runner
+} // namespace walkforge::runner

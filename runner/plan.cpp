@@ -1,6 +1,6 @@
 #include "runner/plan.h"
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::vector<planned_test> all_tests(test_source& source) {
     return out;
 }
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 /// One step to run.
 struct planned_step {
@@ -65,4 +65,4 @@ struct shard {
     bool takes(std::int64_t number) const { return number % count == index; }
 };
 
-} // namespace runner
+} // namespace walkforge::runner

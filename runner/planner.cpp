@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -262,7 +262,7 @@ bool planner::count_paths(int diameter, bool noloop, const shard& part, std::str
                           std::string& reason) {
     path_count figures;
     String why;
-    if (!::count_paths(self_->analysed, diameter, noloop, figures, why)) {
+    if (!walkforge::count_paths(self_->analysed, diameter, noloop, figures, why)) {
         reason = latin1_to_utf8(why);
         return false;
     }
@@ -676,4 +676,4 @@ int planner::initial_state() const {
     return self_->analysed.initial_state;
 }
 
-} // namespace runner
+} // namespace walkforge::runner

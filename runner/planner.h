@@ -13,7 +13,7 @@
 
 class vorn_tpen_fichier;
 
-namespace runner {
+namespace walkforge::runner {
 
 /// What a suite goes through.
 enum class suite_cover { transitions, states };
@@ -88,4 +88,4 @@ class planner {
     std::unique_ptr<impl> self_;
 };
 
-} // namespace runner
+} // namespace walkforge::runner

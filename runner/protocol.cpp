@@ -2,7 +2,7 @@
 
 #include "runner/detail/json_line.h"
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -236,4 +236,4 @@ bool read_outputs(const std::string& line, outputs_answer& out, std::string& rea
     return true;
 }
 
-} // namespace runner
+} // namespace walkforge::runner

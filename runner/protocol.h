@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 /// `{"type":"reset"}`
 const std::string& reset_message();
@@ -42,4 +42,4 @@ std::string terminal_text(const std::string& text);
 /// well-formed sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& text);
 
-} // namespace runner
+} // namespace walkforge::runner

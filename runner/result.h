@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 /// Values of the model's inputs, locals and pres for one step, in model order.
 using input_values = std::vector<std::pair<std::string, bool>>;
@@ -107,4 +107,4 @@ struct run_report {
     bool green() const { return count(verdict::failed) == 0 && count(verdict::error) == 0; }
 };
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-namespace runner {
+namespace walkforge::runner {
 
 namespace {
 
@@ -263,4 +263,4 @@ std::int64_t run_report::count(verdict v) const {
                          [v](const test_result& r) { return r.outcome == v; });
 }
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 class planner;
 
@@ -44,4 +44,4 @@ run_report run_tests(planner& model, std::vector<planned_test> tests, const run_
 bool same_actions(const std::vector<std::string>& expected,
                   const std::vector<std::string>& observed, bool ordered);
 
-} // namespace runner
+} // namespace walkforge::runner

@@ -11,6 +11,8 @@
 #include "model/vorn_norm.h"
 #include "paths/analysed_model.h"
 
+using namespace walkforge;
+
 namespace {
 
 /// Shows the paths written so far on the terminal's standard error, at most a few times a second.

@@ -25,8 +25,10 @@ struct path_request {
 
 /// The whole sequence for a model that passed `check_model`. The target file is opened
 /// only once nothing but a write or the memory can fail, so other refusals leave it intact.
-path_outcome write_paths(const vorn_tpen_fichier& model, const model_check& check,
-                         const path_request& request);
+walkforge::path_outcome write_paths(const vorn_tpen_fichier& model,
+                                    const walkforge::model_check& check,
+                                    const path_request& request);
 
 /// The message of a writing that did not end with `written`; none for one that did.
-std::optional<run_message> path_fault(const path_outcome& outcome, const String& target_file);
+std::optional<run_message> path_fault(const walkforge::path_outcome& outcome,
+                                      const String& target_file);

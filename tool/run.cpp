@@ -12,6 +12,8 @@
 #include "ui/dialogs.h"
 #include "util/output_file.h"
 
+using namespace walkforge;
+
 namespace {
 
 void show(const run_message& message) {

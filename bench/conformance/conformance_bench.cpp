@@ -21,6 +21,8 @@
 #include <fstream>
 #include <sys/resource.h>
 
+using namespace walkforge;
+
 namespace {
 
 using namespace mealy_reference;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace walkforge;
+
 namespace {
 
 /// A basic automaton: `targets[s]` lists the target of each transition of s.

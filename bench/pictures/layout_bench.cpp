@@ -25,6 +25,8 @@
 #include "model/vorn_norm.h"
 #include "pictures/graphviz_render.h"
 
+using namespace walkforge;
+
 namespace {
 
 vorn_tpen_fichier big_model(int states, int transitions) {

@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace walkforge;
+
 namespace {
 
 // A ring of n states: "a" goes on to the next state, "not a" stays; the step

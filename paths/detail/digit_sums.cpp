@@ -1,5 +1,7 @@
 #include "paths/detail/digit_sums.h"
 
+namespace walkforge {
+
 namespace digit_sums {
 namespace {
 
@@ -138,3 +140,5 @@ void sum_terms_as(variant v, const sum_job& job) {
 }
 
 } // namespace digit_sums
+
+} // namespace walkforge

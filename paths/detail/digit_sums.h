@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace walkforge {
+
 namespace digit_sums {
 
 /// Bits of value per digit.
@@ -60,3 +62,5 @@ bool supported(variant v);
 void sum_terms_as(variant v, const sum_job& job);
 
 } // namespace digit_sums
+
+} // namespace walkforge

@@ -6,6 +6,8 @@
 #include <queue>
 #include <utility>
 
+namespace walkforge {
+
 namespace {
 constexpr long long unreached = std::numeric_limits<long long>::max();
 }
@@ -128,3 +130,5 @@ long long min_cost_flow::run(int source, int sink) {
         }
     }
 }
+
+} // namespace walkforge

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace walkforge {
+
 /// A flow network with integer capacities and non-negative costs.
 class min_cost_flow {
   public:
@@ -32,3 +34,5 @@ class min_cost_flow {
     std::vector<int> first_;
     std::vector<long long> potential_;
 };
+
+} // namespace walkforge

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace runner::detail {
+namespace walkforge::runner::detail {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool read_json_line(std::string_view line, nlohmann::ordered_json& out, std::str
     return false;
 }
 
-} // namespace runner::detail
+} // namespace walkforge::runner::detail

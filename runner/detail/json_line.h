@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace runner::detail {
+namespace walkforge::runner::detail {
 
 /// Arrays and objects nested deeper than this make a line unreadable: a value
 /// that deep is no message of ours, and reading it costs stack.
@@ -19,4 +19,4 @@ inline constexpr int max_json_depth = 256;
 /// the line.
 bool read_json_line(std::string_view line, nlohmann::ordered_json& out, std::string& reason);
 
-} // namespace runner::detail
+} // namespace walkforge::runner::detail

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace runner::detail {
+namespace walkforge::runner::detail {
 
 namespace {
 
@@ -205,4 +205,4 @@ void session::error(test_result& result, const std::string& reason) {
     broken_ = true;
 }
 
-} // namespace runner::detail
+} // namespace walkforge::runner::detail

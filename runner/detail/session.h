@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace runner {
+namespace walkforge::runner {
 
 struct run_options;
 
@@ -76,4 +76,4 @@ class session {
 };
 
 } // namespace detail
-} // namespace runner
+} // namespace walkforge::runner

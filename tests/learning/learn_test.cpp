@@ -13,6 +13,8 @@
 #include <memory>
 #include <thread>
 
+using namespace walkforge;
+
 namespace {
 
 using learning::outcome;

@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace walkforge;
+
 namespace {
 
 using namespace mealy_reference;

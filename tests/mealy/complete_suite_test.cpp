@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walkforge;
+
 namespace {
 
 using namespace mealy_reference;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walkforge;
+
 namespace {
 
 using mealy::named_machine;

@@ -7,6 +7,8 @@
 
 #include "mealy/dot.h"
 
+using namespace walkforge;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const auto first = mealy::read_dot(std::string(reinterpret_cast<const char*>(data), size), error);

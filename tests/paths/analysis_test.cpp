@@ -19,6 +19,8 @@
 #include <set>
 #include <sstream>
 
+using namespace walkforge;
+
 namespace paths_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include <random>
 #include <set>
 
+using namespace walkforge;
+
 namespace {
 
 using paths_test::make_model;

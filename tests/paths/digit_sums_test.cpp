@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace walkforge;
+
 namespace {
 
 using namespace digit_sums;

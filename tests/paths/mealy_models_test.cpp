@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+using namespace walkforge;
+
 namespace {
 
 TEST(MealyModels, NamesAreKeptOrManglingIsUndone) {

@@ -14,6 +14,8 @@
 
 namespace path_fixture {
 
+using namespace walkforge;
+
 using test_support::state_row;
 using test_support::transition_row;
 

@@ -11,6 +11,8 @@
 
 namespace paths_test {
 
+using namespace walkforge;
+
 using test_support::transition_row;
 
 /// A basic automaton over the inputs a and b (and the pre "pa"), with the actions

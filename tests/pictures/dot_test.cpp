@@ -12,6 +12,8 @@
 #include "model/vorn_norm.h"
 #include "tests/support/model_builder.h"
 
+using namespace walkforge;
+
 namespace {
 
 using test_support::model_tables;

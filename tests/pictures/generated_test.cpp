@@ -18,6 +18,8 @@
 #include "model/vorn_norm.h"
 #include "tests/pictures/tool_run.h"
 
+using namespace walkforge;
+
 namespace {
 
 using pictures_test::run_tool;

@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 
+using namespace walkforge;
+
 namespace {
 
 struct answer_case {

@@ -15,6 +15,8 @@
 
 namespace mealy_reference {
 
+namespace mealy = walkforge::mealy;
+
 using word = std::vector<int>;
 using mealy::machine;
 

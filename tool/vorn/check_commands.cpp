@@ -15,7 +15,7 @@
 #include "util/diagnostics.h"
 #include "util/discard_stream.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -243,4 +243,4 @@ void add_check_commands(CLI::App& app) {
                     run_check);
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

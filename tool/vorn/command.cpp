@@ -16,7 +16,7 @@
 #include "reader/parse.h"
 #include "util/output_file.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -142,4 +142,4 @@ int finish_standard_output(const String& what) {
     return failure;
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

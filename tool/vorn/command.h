@@ -14,7 +14,7 @@ class App;
 }
 class vorn_tpen_fichier;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// Exit statuses of every subcommand.
 enum status : int {
@@ -87,4 +87,4 @@ String create_temporary_beside(const String& path);
 /// WHAT to standard output" on standard error.
 int finish_standard_output(const String& what);
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

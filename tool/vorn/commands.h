@@ -5,7 +5,7 @@ namespace CLI {
 class App;
 }
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// Returns the status set by the subcommand that ran.
 int last_status();
@@ -25,4 +25,4 @@ void add_conformance_commands(CLI::App& app); // score (conformance_commands.cpp
 void add_dot_commands(CLI::App& app); // dot (dot_commands.cpp)
 void add_mealy_commands(CLI::App& app); // import, export, diff (mealy_commands.cpp)
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -17,7 +17,7 @@
 #include "tool/vorn/commands.h"
 #include "util/utf8.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -162,4 +162,4 @@ void add_conformance_commands(CLI::App& app) {
     score->add_flag("--json", o->json, "one JSON object instead of text");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -10,7 +10,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -44,4 +44,4 @@ void add_dot_commands(CLI::App& app) {
     dot->add_option("OUT", options->output, "the DOT file to write (default: standard output)");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

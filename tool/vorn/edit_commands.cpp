@@ -11,7 +11,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -169,4 +169,4 @@ void add_edit_commands(CLI::App& app) {
     add_model_argument(sinks, *sinks_in);
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

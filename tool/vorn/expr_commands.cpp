@@ -13,7 +13,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -138,4 +138,4 @@ void add_expr_commands(CLI::App& app) {
         ->type_name("F");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -22,7 +22,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -294,4 +294,4 @@ void add_learn_commands(CLI::App& app) {
         ->check(CLI::Range(0.001, 86400.0));
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -11,6 +11,8 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
+namespace vorn_cli = walkforge::vorn_cli;
+
 namespace {
 
 bool is_subcommand(const CLI::App& app, const std::string& name) {

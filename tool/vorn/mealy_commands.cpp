@@ -14,7 +14,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -158,4 +158,4 @@ void add_mealy_commands(CLI::App& app) {
     diff_command->add_flag("--json", diff->json, "one JSON object instead of text");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -9,7 +9,7 @@
 #include "tool/vorn/command.h"
 #include "tool/vorn/commands.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -61,4 +61,4 @@ void add_model_file_commands(CLI::App& app) {
     add_model_argument(report_command, *report_in);
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -5,7 +5,7 @@
 
 #include <list>
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::vector<String> model_tables(const vorn_tpen_fichier& model, const String& f
     return lines;
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -7,11 +7,11 @@
 
 class vorn_tpen_fichier;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// The report `vorn view` shows and `vorn tables` exports: a title row naming
 /// `file_name`, then the states (index, type, name, actions), a rule, and the
 /// transitions (index, source, target, priority, receptivity, actions).
 std::vector<String> model_tables(const vorn_tpen_fichier& model, const String& file_name);
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

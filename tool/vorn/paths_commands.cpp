@@ -22,7 +22,7 @@
 #include "tool/vorn/commands.h"
 #include "tool/vorn/picture_output.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -484,4 +484,4 @@ void add_paths_commands(CLI::App& app) {
         ->needs(complete);
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -5,7 +5,7 @@
 #include "pictures/graphviz_render.h"
 #include "tool/vorn/command.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 std::string picture_name_problem(const std::string& path) {
     picture_format format;
@@ -22,4 +22,4 @@ int write_picture(const vorn_tpen_fichier& model, const dot_overlay* overlay, co
     return written ? success : failure;
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

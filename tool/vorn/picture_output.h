@@ -9,7 +9,7 @@
 class vorn_tpen_fichier;
 struct dot_overlay;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// CLI11 check of a picture's name: "" when it ends in .png, .svg or .pdf
 /// (any case), else the message.
@@ -22,4 +22,4 @@ std::string picture_name_problem(const std::string& path);
 /// `success`, or `failure` after a line naming the file.
 int write_picture(const vorn_tpen_fichier& model, const dot_overlay* overlay, const String& path);
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -25,7 +25,7 @@
 #include "tool/vorn/picture_output.h"
 #include "util/output_file.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -379,4 +379,4 @@ void add_run_commands(CLI::App& app) {
         ->option_text("K/N");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -18,7 +18,7 @@
 #include <memory>
 #include <sstream>
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -138,4 +138,4 @@ void add_simulate_commands(CLI::App& app) {
             ""));
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

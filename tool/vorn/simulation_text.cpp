@@ -2,7 +2,7 @@
 
 #include "model/vorn_norm.h"
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::vector<String> step_remarks(const vorn_tpen_fichier& model, long k, int fro
     return remarks;
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -8,7 +8,7 @@
 
 class vorn_tpen_fichier;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// `0 "NAME"`: the state the simulation starts in.
 String initial_line(const vorn_tpen_fichier& model, int state);
@@ -22,4 +22,4 @@ String step_line(const vorn_tpen_fichier& model, long k, int from, const simulat
 std::vector<String> step_remarks(const vorn_tpen_fichier& model, long k, int from,
                                  const simulation_step& step);
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -18,7 +18,7 @@
 #include <memory>
 #include <set>
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -256,4 +256,4 @@ void run_simulator_window(const vorn_tpen_fichier& model, const vorn_simulator& 
     window->hide();
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -7,11 +7,11 @@
 class vorn_simulator;
 class vorn_tpen_fichier;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 /// Shows the window and runs the simulation until QUIT or the window is
 /// closed; each step's line goes to standard error. Needs an X display.
 void run_simulator_window(const vorn_tpen_fichier& model, const vorn_simulator& simulator,
                           const String& title);
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -226,4 +226,4 @@ void add_translate_commands(CLI::App& app) {
         ->check(CLI::Validator(picture_name_problem, "PICTURE"));
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -15,7 +15,7 @@
 #include <iostream>
 #include <memory>
 
-namespace vorn_cli {
+namespace walkforge::vorn_cli {
 
 namespace {
 
@@ -92,4 +92,4 @@ void add_view_commands(CLI::App& app) {
         ->option_text("OUT.txt");
 }
 
-} // namespace vorn_cli
+} // namespace walkforge::vorn_cli

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+using namespace walkforge;
+
 namespace {
 
 using action_set = std::set<std::string>;
