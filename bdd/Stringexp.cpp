@@ -78,7 +78,7 @@ std::size_t expressions_checker::scan_level(const String& text, std::size_t from
     // The levels opened by brackets are counted rather than recursed into, so deep
     // nesting cannot exhaust the call stack; the trace keeps the nested shape: an
     // opener's " state=" line follows the lines of the level it opened.
-    std::ostream& trace = diagnostics();
+    std::ostream& trace = walkforge::diagnostics();
     std::size_t rest = from;
     String token;
     long inner_levels = 0;

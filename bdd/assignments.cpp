@@ -8,6 +8,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 using bdd_detail::slot_of_edge;
 
 bool bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values) {

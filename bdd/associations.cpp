@@ -9,6 +9,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 namespace {
 
 // The function as a disjoint sum of its satisfying paths, "+" between

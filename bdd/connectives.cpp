@@ -6,6 +6,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 using bdd_detail::complemented;
 using bdd_detail::edge;
 using bdd_detail::edge_of;

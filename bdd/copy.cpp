@@ -5,6 +5,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 bddpp_manager::bddpp_manager(bddpp_manager* source) : bddpp_manager() {
     if (!source)
         return;

@@ -8,6 +8,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 using bdd_detail::edge;
 using bdd_detail::slot_of_edge;
 

@@ -10,6 +10,8 @@
 #include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 Tdd::Tdd(bddpp_manager* manager, bdd f) : manager_(manager) {
     if (manager == nullptr) {
         diagnostics() << "in Tdd::Tdd() : error: bdd manager not yet created !" << std::endl;

@@ -12,6 +12,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 using bdd_detail::edge;
 
 namespace {

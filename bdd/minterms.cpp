@@ -27,7 +27,7 @@ bdd bddpp_manager::Bdd_function_by_id(unsigned long m, int n, bdd* vars) {
 
 int bddpp_manager::Id_function_by_bdd(bdd f, int n, bdd* vars) {
     if (n > 5) {
-        diagnostics() << "In bddpp_manager::Id_function_by_bdd(): number of variables (" << n
+        walkforge::diagnostics() << "In bddpp_manager::Id_function_by_bdd(): number of variables (" << n
                       << ") too big! avorted ...\n"
                       << std::flush;
         return 0;

@@ -8,6 +8,8 @@
 #include "util/string_check.h"
 #include "util/string_tokens.h"
 
+namespace walkforge {
+
 const char* module_language_name(module_language l) {
     return l == module_language::vhdl ? "VHDL" : l == module_language::nusmv ? "NuSMV" : "BLIF";
 }
@@ -243,3 +245,5 @@ void write_pla_module(module_function& e, std::ostream& os) {
     const bdd out = e.m.New_var_last(fresh_name(e.m, "f", module_language::blif));
     e.m.PLA_print_pref_suff(os, out, e.f, "", "", "", "\n", "\n", "\n", "", e.method);
 }
+
+} // namespace walkforge

@@ -10,6 +10,8 @@
 #include "bdd/bddpp.h"
 #include "util/string_type.h"
 
+namespace walkforge {
+
 /// The languages whose naming rules `rename_for_language` knows.
 enum class module_language { blif, vhdl, nusmv };
 
@@ -54,3 +56,5 @@ void write_nusmv_module(module_function& e, std::ostream& os);
 
 /// A PLA: a header naming the columns, then one row of `1`, `0` and `-` per cube.
 void write_pla_module(module_function& e, std::ostream& os);
+
+} // namespace walkforge

@@ -7,6 +7,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 namespace bdd_detail {
 
 void fatal_exit() {

@@ -11,6 +11,8 @@
 #include "util/string_check.h"
 #include "util/string_convert.h"
 
+using walkforge::diagnostics;
+
 class_exp_bdd_parser* pexp_bdd_parser = nullptr;
 
 namespace {

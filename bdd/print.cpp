@@ -259,7 +259,7 @@ void bddpp_manager::Print_cat_product(std::ostream& os, const bdd& cube,
             continue;
         auto code = codes.find(static_cast<long>(i));
         if (code == codes.end()) {
-            diagnostics() << "****error:print_cat_product:" << i << " is not a valid index \n";
+            walkforge::diagnostics() << "****error:print_cat_product:" << i << " is not a valid index \n";
             bdd_detail::fatal_exit();
         }
         // 64-bit arithmetic: codes and offsets near the int limits must not overflow.

@@ -8,6 +8,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 bdd bddpp_manager::Bdd_simplify(const bdd& f, const bdd& g) {
     check_operand(f, "Bdd_simplify");
     if (f.node() == terminal_)

@@ -9,6 +9,8 @@
 #include "bdd/detail/primes.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 namespace {
 
 // Method 3's covers over the variables at indices 0 to 3 (a to d), tried in

@@ -6,6 +6,8 @@
 #include "util/diagnostics.h"
 #include "util/string_tokens.h"
 
+using walkforge::diagnostics;
+
 // ---- Creation ----
 
 void bddpp_manager::grow_variables() {

@@ -7,6 +7,8 @@
 #include "bdd/detail/manager_parts.h"
 #include "util/diagnostics.h"
 
+using walkforge::diagnostics;
+
 // Walks keep their own visited sets rather than the node marks, which belong
 // to the callers' numbering walks, so each node is seen once.
 

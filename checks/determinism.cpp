@@ -118,7 +118,7 @@ int write_determinism_findings(const vorn_tpen_fichier& model, std::ostream& fin
 }
 
 int vorn_tpen_fichier::test_determinisme_avec_auto_completion() {
-    return test_determinisme_avec_auto_completion(diagnostics());
+    return test_determinisme_avec_auto_completion(walkforge::diagnostics());
 }
 
 int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& findings) {

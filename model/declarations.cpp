@@ -5,6 +5,8 @@
 #include "model/detail/diagnostics.h"
 #include "model/detail/given.h"
 
+using walkforge::diagnostics;
+
 using vorn_detail::copy_if_given;
 
 // ---- vorn_declaration_variables -------------------------------------------------------------

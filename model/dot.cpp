@@ -10,6 +10,8 @@
 #include "model/container.h"
 #include "util/utf8.h"
 
+namespace walkforge {
+
 namespace {
 
 struct mark_style {
@@ -268,3 +270,5 @@ void write_dot(const vorn_tpen_fichier& model, std::ostream& out, const dot_over
         write_legend(out, *overlay);
     out << "}\n";
 }
+
+} // namespace walkforge

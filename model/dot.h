@@ -8,6 +8,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// How a state or transition is shown. Each mark differs from the others by
 /// its line style or width as well as by its colour, so the picture still
 /// reads in black and white.
@@ -45,3 +47,5 @@ struct dot_overlay {
 /// ("state3", "transition7") that survive into SVG.
 void write_dot(const vorn_tpen_fichier& model, std::ostream& out,
                const dot_overlay* overlay = nullptr);
+
+} // namespace walkforge

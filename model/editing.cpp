@@ -8,6 +8,8 @@
 #include "model/container.h"
 #include "model/detail/diagnostics.h"
 
+using walkforge::diagnostics;
+
 namespace {
 
 // Removes from the first `count` slots the transitions for which `drop`
@@ -40,7 +42,7 @@ std::list<int> without(const std::list<int>& ids, int id) {
 
 void vorn_tpen_fichier::add_bootstate() {
     if (mon_modele() != 0) {
-        ::diagnostics() << "ERROR: adding a boot state is not implemented about this model ...\n";
+        diagnostics() << "ERROR: adding a boot state is not implemented about this model ...\n";
         std::exit(1);
     }
     change_modif_signature();
@@ -58,7 +60,7 @@ void vorn_tpen_fichier::add_bootstate() {
         transitions_[j].modif_ident_etat_aval(b);
     }
     if (!found_initial) {
-        ::diagnostics() << "ERROR: no initial state found !\n";
+        diagnostics() << "ERROR: no initial state found !\n";
         std::exit(1);
     }
     add_fin_transition(vorn_tpen_transition(b, target, 1, 0.0, 0.0, 0, "1", {}));
@@ -71,7 +73,7 @@ void vorn_tpen_fichier::add_bootstate() {
 
 void vorn_tpen_fichier::sup_etat(int s) {
     if (s < 0 || s >= nbr_etats()) {
-        ::diagnostics() << "ERROR in vorn_tpen_fichier::sup_etat: out of range\n";
+        diagnostics() << "ERROR in vorn_tpen_fichier::sup_etat: out of range\n";
         return;
     }
     change_modif_signature();
@@ -110,7 +112,7 @@ void vorn_tpen_fichier::sup_etat(int s) {
 
 void vorn_tpen_fichier::sup_transition(int t) {
     if (t < 0 || t >= nbr_transitions_) {
-        ::diagnostics() << "ERROR in vorn_tpen_fichier::sup_transition: out of range\n";
+        diagnostics() << "ERROR in vorn_tpen_fichier::sup_transition: out of range\n";
         return;
     }
     change_modif_signature();
@@ -179,12 +181,12 @@ void vorn_tpen_fichier::replace_transition(int t, vorn_tpen_transition& v) {
         return;
     change_modif_signature();
     if (v.mon_ident_etat_amont() != transitions_[t].mon_ident_etat_amont()) {
-        ::diagnostics()
+        diagnostics()
             << "probleme interne dans vorn_tpen_fichier::replace_transition() sur l'etat amont\n";
         return;
     }
     if (v.mon_ident_etat_aval() != transitions_[t].mon_ident_etat_aval()) {
-        ::diagnostics()
+        diagnostics()
             << "probleme interne dans vorn_tpen_fichier::replace_transition() sur l'etat aval\n";
         return;
     }

@@ -60,7 +60,7 @@ double vorn_tpen_transition::posymin() const {
 
 void vorn_tpen_transition::modif_coords_point(int i, double x, double y) {
     if (i < 0 || static_cast<std::size_t>(i) >= points_.size() / 2) {
-        ::diagnostics() << "probleme dans vorn_tpen_transition:: modif_coords_point();\n"
+        walkforge::diagnostics() << "probleme dans vorn_tpen_transition:: modif_coords_point();\n"
                         << "point " << i << " non trouve ...\n";
         return;
     }

@@ -11,6 +11,8 @@
 
 #include "model/container.h"
 
+namespace walkforge {
+
 namespace {
 
 double largest_diameter(const vorn_tpen_fichier& m) {
@@ -174,3 +176,5 @@ double xfig_magnification(const vorn_tpen_fichier& m) {
     const double mag = std::isfinite(side) && side > 40 ? 40 / side : 1.0;
     return std::max(mag, 1e-6);
 }
+
+} // namespace walkforge

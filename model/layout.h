@@ -5,6 +5,8 @@
 
 class vorn_tpen_fichier;
 
+namespace walkforge {
+
 /// State diameters between the two closest states of a laid out or rescaled drawing.
 inline constexpr double picture_spacing = 4.0;
 
@@ -19,3 +21,5 @@ void lay_out_for_picture(vorn_tpen_fichier& model);
 /// The XFig magnification (at most 1, at least 1e-6) that keeps the drawing of
 /// `model` within 40 inches on its long side.
 double xfig_magnification(const vorn_tpen_fichier& model);
+
+} // namespace walkforge

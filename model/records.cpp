@@ -132,7 +132,7 @@ bool vorn_tpen_etat::existe_action(int action) const {
 
 bool vorn_tpen_etat::existe_action(const String* table_actions, const String& texte) const {
     for (int id : actions_) {
-        diagnostics() << "ident= " << id << "\n" << table_actions[id] << "\n";
+        walkforge::diagnostics() << "ident= " << id << "\n" << table_actions[id] << "\n";
         if (table_actions[id] == texte)
             return true;
     }

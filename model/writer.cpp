@@ -316,7 +316,7 @@ bool refuse_unwritable(const vorn_tpen_fichier& model) {
     const String unwritable = model.unwritable_number();
     if (unwritable.empty())
         return false;
-    diagnostics() << "cannot write the model: " << unwritable << '\n';
+    walkforge::diagnostics() << "cannot write the model: " << unwritable << '\n';
     return true;
 }
 
@@ -326,7 +326,7 @@ void vorn_tpen_fichier::put_vorn(const String& nom_fichier, const String& nom_mo
     if (mon_modele() < 0 || refuse_unwritable(*this))
         return;
     // Replaced whole once written; a device, FIFO or link is written through.
-    output_file::write(nom_fichier, [&](std::ostream& out) { put_vorn(out, nom_module); });
+    walkforge::output_file::write(nom_fichier, [&](std::ostream& out) { put_vorn(out, nom_module); });
 }
 
 void vorn_tpen_fichier::put_vorn(std::ostream& out, const String& nom_module) const {

@@ -22,6 +22,8 @@
 #include "util/string_convert.h"
 #include "util/string_edit.h"
 
+using walkforge::diagnostics;
+
 namespace {
 
 template <typename T> T take(T* value) {

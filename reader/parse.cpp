@@ -23,6 +23,8 @@
 #include "util/discard_stream.h"
 #include "util/output_file.h"
 
+using walkforge::diagnostics;
+
 namespace {
 
 // Large models run to tens of megabytes, their traces to hundreds.
@@ -185,7 +187,7 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     trace_file trace;
     if (with_trace)
         trace = open_trace(trace_name, file_name, model_file);
-    std::optional<output_file::descriptor_buffer> trace_out;
+    std::optional<walkforge::output_file::descriptor_buffer> trace_out;
     if (trace.fd >= 0)
         trace_out.emplace(trace.fd);
     int trace_error = trace.error;
@@ -194,7 +196,7 @@ vorn_tpen_fichier* load(String file_name, std::ostream& progress, bool with_trac
     std::ostream trace_stream(trace_out ? &buffered : nullptr);
     // Not so for the scanner, which takes a stream without a buffer for
     // standard output and would copy its skipped characters there.
-    discard_stream skipped_characters;
+    walkforge::discard_stream skipped_characters;
 
     vornFlexLexer lexer(&model_file, trace_out ? &trace_stream : &skipped_characters);
     class_vorn_parser parser;

@@ -93,7 +93,7 @@ int run_walkforge(const std::vector<String>& args) {
 
     // The target is emptied first: over the model itself it would destroy it.
     if (!settings.target_file.empty() &&
-        output_file::same_file(settings.target_file, settings.model_file)) {
+        walkforge::output_file::same_file(settings.target_file, settings.model_file)) {
         show(model_fault("ERROR DETECTED:", " The target file \"" + settings.target_file +
                                                 "\" is the model file: aborted ..."));
         return 1;

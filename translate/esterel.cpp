@@ -321,7 +321,7 @@ void vorn_declaration_functions::put_strl5(std::ostream& out) const {
 
 void vorn_declaration_constants::put_le(std::ostream& out) const {
     if (typev_.empty() || name_.empty()) {
-        ::diagnostics() << "internal definition constant error: \"" << typev_ << "\",\"" << name_
+        walkforge::diagnostics() << "internal definition constant error: \"" << typev_ << "\",\"" << name_
                         << "\"\n";
         return;
     }

@@ -13,6 +13,8 @@
 #include "translate/esterel.h"
 #include "util/string_tokens.h"
 
+using walkforge::diagnostics;
+
 using vorn_detail::in_range;
 using vorn_detail::report_skipped;
 
@@ -192,12 +194,12 @@ void vorn_tpen_transition::put_le(std::ostream& out, std::span<const vorn_tpen_e
                 out << "normalterm-> ";
                 break;
             case 2:
-                ::diagnostics() << "Warning in  vorn_tpen_transition::put_le(): a suspend "
+                diagnostics() << "Warning in  vorn_tpen_transition::put_le(): a suspend "
                                    "transition is not exportable in le format ...\n";
                 out << "-> ";
                 break;
             default:
-                ::diagnostics() << "Warning in  vorn_tpen_transition::put_le(): found abnormal "
+                diagnostics() << "Warning in  vorn_tpen_transition::put_le(): found abnormal "
                                    "transition ...\n";
                 out << "->";
                 break;

@@ -56,7 +56,7 @@ void save_text(const String& text) {
     if (!name || !*name)
         return;
     // Saved by the rules of every output: a link followed, a device written in place.
-    output_file::write(name, [&text](std::ostream& out) { out << text; });
+    walkforge::output_file::write(name, [&text](std::ostream& out) { out << text; });
 }
 
 } // namespace

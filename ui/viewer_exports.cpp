@@ -23,7 +23,7 @@ namespace {
 // written in full. A link is followed, a device or FIFO written in place, and
 // a model the process read is never replaced.
 bool write_export(const char* name, const std::function<void(std::ostream&)>& write) {
-    return output_file::write(name, write).written;
+    return walkforge::output_file::write(name, write).written;
 }
 
 // Runs the program (found through PATH when the name has no '/') with these

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace walkforge {
+
 namespace {
 std::ostream* current = nullptr;
 }
@@ -15,3 +17,5 @@ std::ostream* set_diagnostics(std::ostream* stream) {
     current = stream;
     return previous;
 }
+
+} // namespace walkforge

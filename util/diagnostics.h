@@ -7,6 +7,8 @@
 
 #include <iosfwd>
 
+namespace walkforge {
+
 /// The current diagnostics stream (standard error by default).
 std::ostream& diagnostics();
 
@@ -27,3 +29,5 @@ class diagnostics_redirect {
   private:
     std::ostream* previous_;
 };
+
+} // namespace walkforge

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <streambuf>
 
+namespace walkforge {
+
 /// Accepts every character and keeps none, so its stream never fails.
 class discard_buffer final : public std::streambuf {
   protected:
@@ -22,3 +24,5 @@ class discard_stream final : public std::ostream {
   private:
     discard_buffer buffer_;
 };
+
+} // namespace walkforge

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace output_file {
+namespace walkforge::output_file {
 
 namespace {
 
@@ -487,4 +487,4 @@ int descriptor_buffer::sync() {
     return drain() ? 0 : -1;
 }
 
-} // namespace output_file
+} // namespace walkforge::output_file

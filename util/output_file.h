@@ -21,7 +21,7 @@
 
 #include "util/string_type.h"
 
-namespace output_file {
+namespace walkforge::output_file {
 
 /// How a write ended.
 struct outcome {
@@ -88,4 +88,4 @@ class descriptor_buffer final : public std::streambuf {
     char room_[1 << 14];
 };
 
-} // namespace output_file
+} // namespace walkforge::output_file

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <unistd.h>
 
+using walkforge::diagnostics;
+
 String extract_filename_name(const String& path) {
     size_t slash = path.rfind('/');
     return slash == String::npos ? path : path.substr(slash + 1);

@@ -146,7 +146,7 @@ int char_occurences(const String& s, char c) {
 
 int levenshtein(const String& a, const String& b) {
     if (a.size() > levenshtein_limit || b.size() > levenshtein_limit) {
-        diagnostics() << "chaines trop grandes!" << std::endl;
+        walkforge::diagnostics() << "chaines trop grandes!" << std::endl;
         return -1;
     }
     // Two rows of the table suffice; they live on the heap, one pair per call.

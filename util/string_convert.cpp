@@ -115,7 +115,7 @@ int Stohex(const String& text, const String& marker) {
     if (at != String::npos)
         return Stouhex(text.substr(0, at));
     int value = static_cast<int>(Stol(text));
-    diagnostics() << "Decimal Conversion " << value << std::endl;
+    walkforge::diagnostics() << "Decimal Conversion " << value << std::endl;
     return value;
 }
 

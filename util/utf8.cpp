@@ -1,5 +1,7 @@
 #include "util/utf8.h"
 
+namespace walkforge {
+
 std::string latin1_to_utf8(const std::string& latin1) {
     std::string utf8;
     utf8.reserve(latin1.size());
@@ -59,3 +61,5 @@ void utf8_append(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+} // namespace walkforge

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace walkforge {
+
 /// Each byte of `latin1` as the character of the same number, in UTF-8.
 std::string latin1_to_utf8(const std::string& latin1);
 
@@ -13,3 +15,5 @@ bool utf8_decode(const std::string& utf8, std::u32string& code_points);
 
 /// Appends code point `c` in UTF-8.
 void utf8_append(std::string& out, char32_t c);
+
+} // namespace walkforge

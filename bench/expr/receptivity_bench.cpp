@@ -43,7 +43,7 @@ String receptivity(size_t bytes) {
 int main() {
     null_buffer sink;
     std::ostream nothing(&sink);
-    diagnostics_redirect quiet(nothing);
+    walkforge::diagnostics_redirect quiet(nothing);
 
     std::printf("%8s %10s %10s %12s\n", "size", "parse s", "check s", "copying s");
     for (size_t mib : {1, 4, 16}) {

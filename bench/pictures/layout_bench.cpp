@@ -94,17 +94,17 @@ bool bench(int states, int transitions) {
 
     auto start = std::chrono::steady_clock::now();
     std::ostringstream plain;
-    write_dot(model, plain);
+    walkforge::write_dot(model, plain);
     std::printf("%-34s %8.2f s  %10zu bytes\n", "DOT text", seconds_since(start),
                 plain.str().size());
 
-    dot_overlay overlay;
+    walkforge::dot_overlay overlay;
     for (int s = 0; s < states; ++s)
-        overlay.states.push_back(s % 3 == 0 ? dot_mark::never_reached : dot_mark::reached);
+        overlay.states.push_back(s % 3 == 0 ? walkforge::dot_mark::never_reached : walkforge::dot_mark::reached);
     for (int t = 0; t <= transitions; ++t)
-        overlay.transitions.push_back(t % 3 == 0 ? dot_mark::never_reached : dot_mark::reached);
+        overlay.transitions.push_back(t % 3 == 0 ? walkforge::dot_mark::never_reached : walkforge::dot_mark::reached);
     std::ostringstream marked;
-    write_dot(model, marked, &overlay);
+    walkforge::write_dot(model, marked, &overlay);
 
     bool ok = render("layout + SVG", plain.str(), picture_format::svg);
     ok = render("layout + PNG", plain.str(), picture_format::png) && ok;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (dot) {
-        write_dot(big_model(states, transitions), std::cout);
+        walkforge::write_dot(big_model(states, transitions), std::cout);
         return std::cout ? 0 : 1;
     }
     if (argc == 3)

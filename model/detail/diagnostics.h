@@ -10,7 +10,7 @@ namespace vorn_detail {
 
 /// The two-line report of a checked accessor given a bad index.
 inline void report_misuse(const String& first_line, const String& second_line) {
-    ::diagnostics() << first_line << "\n" << second_line << "\n";
+    walkforge::diagnostics() << first_line << "\n" << second_line << "\n";
 }
 
 } // namespace vorn_detail

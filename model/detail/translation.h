@@ -16,7 +16,7 @@ void translation_warning(const String& text);
 /// One line on the diagnostics stream, for example
 /// "Esterel: transition 3: action 9 out of range, skipped".
 inline void report_skipped(const char* format, const String& subject, const char* what, long id) {
-    ::diagnostics() << format << ": " << subject << ": " << what << " " << id
+    walkforge::diagnostics() << format << ": " << subject << ": " << what << " " << id
                     << " out of range, skipped\n";
 }
 

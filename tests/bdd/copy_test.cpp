@@ -69,7 +69,7 @@ TEST(Copy, PositionMapSwapsVariables) {
     EXPECT_EQ(Bdd_isomorphe(&target, &source, g, swap),
               target.Bdd_not(target.Bdd_and(tb, target.Bdd_not(ta))));
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     bdd empty;
     EXPECT_EQ(Bdd_isomorphe(&target, &source, empty, swap), target.Bdd_zero());
     EXPECT_EQ(messages.str(), "ERROR: Bad call of Bdd_isomorphe() !\n");

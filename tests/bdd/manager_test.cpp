@@ -195,7 +195,7 @@ TEST(Variables, MessagesAndNeutralResults) {
         m.New_var_last("a");
         m.New_var_last("b");
         std::ostringstream messages;
-        diagnostics_redirect redirect(messages);
+        walkforge::diagnostics_redirect redirect(messages);
         EXPECT_TRUE(c.neutral(m)) << c.what;
         EXPECT_EQ(messages.str(), c.message) << c.what;
     }

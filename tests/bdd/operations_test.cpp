@@ -27,7 +27,7 @@ class Xyz : public ::testing::Test {
 class Ops : public Xyz {
   protected:
     std::ostringstream messages;
-    diagnostics_redirect redirect{messages};
+    walkforge::diagnostics_redirect redirect{messages};
 };
 
 TEST_F(Ops, WorkedExamples) {

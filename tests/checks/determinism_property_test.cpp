@@ -210,7 +210,7 @@ std::vector<finding> read_findings(const String& message, const std::vector<Stri
 
 TEST(DeterminismProperty, FindingsMatchTruthTables) {
     std::ostringstream parser_lines;
-    diagnostics_redirect quiet(parser_lines);
+    walkforge::diagnostics_redirect quiet(parser_lines);
     int completed_models = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 shape(seed * 7919u);

@@ -38,7 +38,7 @@ TEST_P(Determinism, ReportsExactly) {
     SCOPED_TRACE(c.what);
     auto m = edited_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream parser_lines;
-    diagnostics_redirect quiet(parser_lines);
+    walkforge::diagnostics_redirect quiet(parser_lines);
     String message = "stale";
     EXPECT_EQ(m->test_determinisme(message), c.result);
     EXPECT_EQ(message, c.message);
@@ -117,7 +117,7 @@ TEST(Determinism, LocalsAndPresAreVariables) {
 TEST(Determinism, ParserLinesGoToDiagnostics) {
     auto m = edited_model(0, {"a"}, 1, {{0, 0, 0, "a and"}, {0, 0, 0, "1"}});
     std::ostringstream lines;
-    diagnostics_redirect capture(lines);
+    walkforge::diagnostics_redirect capture(lines);
     String message;
     EXPECT_EQ(m->test_determinisme(message), 0);
     EXPECT_EQ(message, "PARSING ERROR about transition :a and\n");
@@ -150,7 +150,7 @@ TEST_P(Completion, CompletesAndReports) {
     auto m = edited_model(c.kind, c.inputs, c.states, c.arcs);
     std::ostringstream findings;
     std::ostringstream parser_lines;
-    diagnostics_redirect quiet(parser_lines);
+    walkforge::diagnostics_redirect quiet(parser_lines);
     EXPECT_EQ(m->test_determinisme_avec_auto_completion(findings), c.result);
     EXPECT_EQ(findings.str(), c.findings);
     const int before = static_cast<int>(c.arcs.size());
@@ -226,7 +226,7 @@ TEST(Completion, AddsPrePostAndCompletesOnce) {
 TEST(Completion, FindingsGoToDiagnosticsByDefault) {
     auto m = edited_model(0, {"a"}, 1, {{0, 0, 0, "a"}, {0, 0, 0, "1"}, {0, 0, 0, "a and"}});
     std::ostringstream lines;
-    diagnostics_redirect capture(lines);
+    walkforge::diagnostics_redirect capture(lines);
     EXPECT_EQ(m->test_determinisme_avec_auto_completion(), 0);
     const std::string text = lines.str();
     EXPECT_NE(text.find("PARSING ERROR about transition :a and\n"), std::string::npos) << text;
@@ -250,7 +250,7 @@ TEST(ExpressionValide, StructureNotNames) {
     };
     // clang-format on
     std::ostringstream trace;
-    diagnostics_redirect quiet(trace);
+    walkforge::diagnostics_redirect quiet(trace);
     for (const auto& c : cases)
         EXPECT_EQ(m->expression_valide(c.text), c.valid) << c.text;
 }

@@ -59,7 +59,7 @@ class ExternalPrograms : public testing::Test {
         std::ostringstream err;
         std::streambuf* saved_out = std::cout.rdbuf(lines.rdbuf());
         std::streambuf* saved_err = std::cerr.rdbuf(err.rdbuf());
-        diagnostics_redirect quiet(err);
+        walkforge::diagnostics_redirect quiet(err);
         const int result = m->test_external_progs_io(message, parse_without_trace);
         std::cout.rdbuf(saved_out);
         std::cerr.rdbuf(saved_err);

@@ -14,7 +14,7 @@ namespace {
 
 TEST(ExpressionCorpus, EveryCaseRunsThroughParserAndChecker) {
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(EXPR_TEST_CORPUS)) {
         std::ifstream in(entry.path(), std::ios::binary);

@@ -6,8 +6,8 @@
 #include "util/discard_stream.h"
 
 void silence_diagnostics() {
-    static discard_stream nowhere;
-    set_diagnostics(&nowhere);
+    static walkforge::discard_stream nowhere;
+    walkforge::set_diagnostics(&nowhere);
 }
 
 void run_expression_input(const String& text) {

@@ -57,7 +57,7 @@ TEST(ExprLong, MegabytesOfOneReceptivity) {
     int err = -7;
     std::ostringstream lines;
     {
-        diagnostics_redirect quiet(lines);
+        walkforge::diagnostics_redirect quiet(lines);
         EXPECT_EQ(m.Parse_expression(text, &err), go);
     }
     EXPECT_EQ(err, 0);
@@ -67,7 +67,7 @@ TEST(ExprLong, MegabytesOfOneReceptivity) {
     checker.add_operator("or", 2);
     checker.add_variable("go");
     {
-        diagnostics_redirect quiet(lines);
+        walkforge::diagnostics_redirect quiet(lines);
         EXPECT_EQ(checker.check(text), 0);
         EXPECT_EQ(checker.check(text + " or"), static_cast<int>(text.size()) + 6);
     }
@@ -84,7 +84,7 @@ TEST(ExprDeep, HundredThousandLevels) {
         int err = -7;
         std::ostringstream lines;
         {
-            diagnostics_redirect quiet(lines);
+            walkforge::diagnostics_redirect quiet(lines);
             EXPECT_EQ(m.Parse_expression(text, &err), m.Bdd_zero());
         }
         EXPECT_EQ(err, 2);
@@ -96,7 +96,7 @@ TEST(ExprDeep, HundredThousandLevels) {
         checker.add_operator("!", 1);
         checker.add_factor("(", ")");
         checker.add_variable("a");
-        diagnostics_redirect quiet(lines);
+        walkforge::diagnostics_redirect quiet(lines);
         EXPECT_EQ(checker.check(text), 0);
         EXPECT_NE(checker.check(text.substr(0, text.size() - 1)), 0);
     }

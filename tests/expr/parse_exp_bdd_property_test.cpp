@@ -160,7 +160,7 @@ TEST(ParseExpressionProperty, RandomExpressionsMatchTheirTruthTables) {
     for (const char* name : variable_names)
         m.New_var_last(name);
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
 
     for (int round = 0; round < 3000; ++round) {
         int variables = 1 + g.below(8);

@@ -32,7 +32,7 @@ class ParseExpression : public ::testing::Test {
     outcome parse(const String& text) {
         outcome o{bdd(), -7, -7, ""};
         std::ostringstream messages;
-        diagnostics_redirect redirect(messages);
+        walkforge::diagnostics_redirect redirect(messages);
         o.function = m.Parse_expression(text, &o.prio, &o.err);
         o.messages = messages.str();
         return o;
@@ -41,7 +41,7 @@ class ParseExpression : public ::testing::Test {
     outcome parse_without_priority(const String& text) {
         outcome o{bdd(), -7, 0, ""};
         std::ostringstream messages;
-        diagnostics_redirect redirect(messages);
+        walkforge::diagnostics_redirect redirect(messages);
         o.function = m.Parse_expression(text, &o.err);
         o.messages = messages.str();
         return o;
@@ -284,7 +284,7 @@ TEST_F(ParseExpression, ParserObjectServesEachParseOnItsOwn) {
     EXPECT_EQ(parser.bddexpression(), m.Bdd_var_by_name("c"));
     EXPECT_EQ(parser.prio(), 0);
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     EXPECT_EQ(parser.parse("<4> c and"), 1);
     EXPECT_EQ(parser.bddexpression(), m.Bdd_zero());
     EXPECT_EQ(parser.prio(), 0);

@@ -37,7 +37,7 @@ expressions_checker receptivity_checker() {
 
 int checked(expressions_checker& checker, const String& text) {
     std::ostringstream trace;
-    diagnostics_redirect redirect(trace);
+    walkforge::diagnostics_redirect redirect(trace);
     return checker.check(text);
 }
 
@@ -95,7 +95,7 @@ TEST(ExpressionsChecker, TraceShowsEveryTokenAndLevel) {
     expressions_checker checker = small_checker(false);
     std::ostringstream trace;
     {
-        diagnostics_redirect redirect(trace);
+        walkforge::diagnostics_redirect redirect(trace);
         EXPECT_EQ(checker.check("( a ) or b"), 0);
     }
     // The opener's state follows the lines of the level it opened.
@@ -107,7 +107,7 @@ TEST(ExpressionsChecker, TraceShowsEveryTokenAndLevel) {
                            "tok= state=3\n");
     trace.str("");
     {
-        diagnostics_redirect redirect(trace);
+        walkforge::diagnostics_redirect redirect(trace);
         EXPECT_EQ(checker.check("( ( b"), 7);
     }
     EXPECT_EQ(trace.str(), "tok=(tok=(tok=b state=2\n"
@@ -118,7 +118,7 @@ TEST(ExpressionsChecker, TraceShowsEveryTokenAndLevel) {
                            "tok= state=3\n");
     trace.str("");
     {
-        diagnostics_redirect redirect(trace);
+        walkforge::diagnostics_redirect redirect(trace);
         EXPECT_EQ(checker.check("( ( and"), 9);
     }
     EXPECT_EQ(trace.str(), "tok=(tok=(tok=and state=4\n state=4\n state=4\n");
@@ -127,7 +127,7 @@ TEST(ExpressionsChecker, TraceShowsEveryTokenAndLevel) {
 TEST(ExpressionsChecker, RecCheckStopsAtTheEndOfItsLevel) {
     expressions_checker checker = small_checker(false);
     std::ostringstream trace;
-    diagnostics_redirect redirect(trace);
+    walkforge::diagnostics_redirect redirect(trace);
     int depth = 1, failed = 0, position = 1;
     EXPECT_EQ(checker.rec_check("a ) and b", &depth, &failed, &position), " and b");
     EXPECT_EQ(depth, 0);

@@ -335,7 +335,7 @@ void expect_same_tables(const vorn_tpen_fichier& m, const vorn_tpen_fichier& bac
 
 TEST(EditingProperty, RandomEditsKeepTheModelConsistent) {
     std::ostringstream ignored;
-    diagnostics_redirect quiet(ignored);
+    walkforge::diagnostics_redirect quiet(ignored);
     for (unsigned seed = 1; seed <= 300; ++seed) {
         random_model r(seed);
         vorn_tpen_fichier m = r.model();

@@ -13,7 +13,7 @@ using namespace editing_test;
 // What an operation writes to the diagnostics stream.
 String diagnosed(const std::function<void()>& operation) {
     std::ostringstream captured;
-    diagnostics_redirect r(captured);
+    walkforge::diagnostics_redirect r(captured);
     operation();
     return captured.str();
 }

@@ -61,7 +61,7 @@ TEST(PointEditing, AMissingPointIsReportedAndNothingMoves) {
     auto t = drawn(0, 1, {1, 2}, 0, 0);
     for (int i : {1, -1}) {
         std::ostringstream captured;
-        diagnostics_redirect r(captured);
+        walkforge::diagnostics_redirect r(captured);
         t.modif_coords_point(i, 9, 9);
         EXPECT_EQ(captured.str(), "probleme dans vorn_tpen_transition:: modif_coords_point();\n"
                                   "point " +

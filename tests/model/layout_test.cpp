@@ -21,14 +21,14 @@ double spacing(const vorn_tpen_fichier& m) {
     double d = 1.0;
     for (int s = 0; s < m.nbr_etats(); ++s)
         d = std::max(d, m.ma_table_etats()[s].mon_diametre());
-    return picture_spacing * d;
+    return walkforge::picture_spacing * d;
 }
 
 TEST(Layout, GeneratedStatesGoOnACircleThenOnAGrid) {
     // Five states: neighbours on the circle are one spacing apart, a loop's label
     // sits above its state and a transition's label halfway.
     auto circle = edited_model(0, inputs, 5, {{-1, 0, 0, "1"}, {0, 1, 0, "a"}, {2, 2, 0, "a"}});
-    lay_out_for_picture(*circle);
+    walkforge::lay_out_for_picture(*circle);
     const vorn_tpen_etat* s = circle->ma_table_etats();
     const double step = spacing(*circle);
     for (int i = 0; i < 5; ++i)
@@ -43,7 +43,7 @@ TEST(Layout, GeneratedStatesGoOnACircleThenOnAGrid) {
 
     // Thirteen states: a grid of four columns.
     auto grid = edited_model(0, inputs, 13, {});
-    lay_out_for_picture(*grid);
+    walkforge::lay_out_for_picture(*grid);
     const double grid_step = spacing(*grid);
     EXPECT_DOUBLE_EQ(grid->ma_table_etats()[5].ma_posx(), grid_step);
     EXPECT_DOUBLE_EQ(grid->ma_table_etats()[5].ma_posy(), grid_step);
@@ -54,12 +54,12 @@ TEST(Layout, GeneratedStatesGoOnACircleThenOnAGrid) {
 TEST(Layout, DrawnStatesFarApartComeCloserAndCloseOnesStay) {
     auto far = edited_model(0, inputs, 2, {{0, 1, 0, "a"}});
     far->ma_table_etats()[1].change_ma_posx(1000);
-    lay_out_for_picture(*far);
+    walkforge::lay_out_for_picture(*far);
     EXPECT_NEAR(distance(far->ma_table_etats()[0], far->ma_table_etats()[1]), spacing(*far), 1e-9);
 
     auto near = edited_model(0, inputs, 2, {{0, 1, 0, "a"}});
     near->ma_table_etats()[1].change_ma_posx(2);
-    lay_out_for_picture(*near);
+    walkforge::lay_out_for_picture(*near);
     EXPECT_DOUBLE_EQ(near->ma_table_etats()[1].ma_posx(), 2.0);
 }
 
@@ -68,14 +68,14 @@ TEST(Layout, MagnificationKeepsTheLongSideWithinFortyInches) {
     // 80 inches, drawn at half size; a small drawing keeps its size.
     auto wide = edited_model(0, inputs, 2, {});
     wide->ma_table_etats()[1].change_ma_posx(96);
-    EXPECT_DOUBLE_EQ(xfig_magnification(*wide), 0.5);
+    EXPECT_DOUBLE_EQ(walkforge::xfig_magnification(*wide), 0.5);
     auto small = edited_model(0, inputs, 2, {});
     small->ma_table_etats()[1].change_ma_posx(10);
-    EXPECT_DOUBLE_EQ(xfig_magnification(*small), 1.0);
+    EXPECT_DOUBLE_EQ(walkforge::xfig_magnification(*small), 1.0);
     // Coordinates past the int range are clamped: the result stays a usable number.
     wide->ma_table_etats()[1].change_ma_posx(1e300);
-    EXPECT_GE(xfig_magnification(*wide), 1e-6);
-    EXPECT_LT(xfig_magnification(*wide), 1e-3);
+    EXPECT_GE(walkforge::xfig_magnification(*wide), 1e-6);
+    EXPECT_LT(walkforge::xfig_magnification(*wide), 1e-3);
 }
 
 } // namespace

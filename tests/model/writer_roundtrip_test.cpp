@@ -44,7 +44,7 @@ class RoundTrip : public testing::Test {
         std::ostringstream out, err;
         std::unique_ptr<vorn_tpen_fichier> model;
         {
-            diagnostics_redirect redirect(err);
+            walkforge::diagnostics_redirect redirect(err);
             model.reset(parse(path.string(), out));
         }
         load_errors_ = err.str();

@@ -277,7 +277,7 @@ TEST(PathAnalysis, InputsMakeTheSimulatorFireTheStep) {
     for (int k = 0; k < 150; ++k) {
         vorn_tpen_fichier model = random_model(rng, 3);
         std::ostringstream quiet;
-        diagnostics_redirect redirect(quiet);
+        walkforge::diagnostics_redirect redirect(quiet);
         const vorn_simulator simulator(model);
         if (!simulator.error().empty())
             continue;

@@ -18,9 +18,9 @@ namespace {
 
 using test_support::model_tables;
 
-std::string dot_of(const vorn_tpen_fichier& model, const dot_overlay* overlay = nullptr) {
+std::string dot_of(const vorn_tpen_fichier& model, const walkforge::dot_overlay* overlay = nullptr) {
     std::ostringstream out;
-    write_dot(model, out, overlay);
+    walkforge::write_dot(model, out, overlay);
     return out.str();
 }
 
@@ -96,9 +96,9 @@ TEST(pictures_dot, leaves_out_what_points_outside_the_tables) {
 }
 
 TEST(pictures_dot, overlay_marks_with_style_notes_and_legend) {
-    dot_overlay overlay;
-    overlay.states = {dot_mark::reached, dot_mark::never_reached};
-    overlay.transitions = {dot_mark::plain, dot_mark::failed, dot_mark::not_exercised};
+    walkforge::dot_overlay overlay;
+    overlay.states = {walkforge::dot_mark::reached, walkforge::dot_mark::never_reached};
+    overlay.transitions = {walkforge::dot_mark::plain, walkforge::dot_mark::failed, walkforge::dot_mark::not_exercised};
     overlay.transition_notes = {"", "failed in test \"12\""};
     overlay.title = "run of 3 tests";
     const std::string dot = dot_of(small_model(), &overlay);
@@ -142,8 +142,8 @@ TEST(pictures_render, every_format_starts_as_its_kind) {
         {picture_format::svg, "<?xml"},
         {picture_format::pdf, "%PDF-"},
     };
-    dot_overlay overlay;
-    overlay.transitions = {dot_mark::plain, dot_mark::passed};
+    walkforge::dot_overlay overlay;
+    overlay.transitions = {walkforge::dot_mark::plain, walkforge::dot_mark::passed};
     for (const auto& [format, magic] : cases) {
         std::string picture, warnings, reason;
         ASSERT_TRUE(render_model(small_model(), &overlay, format, picture, warnings, reason))

@@ -47,7 +47,7 @@ constexpr int text_count = sizeof texts / sizeof texts[0];
 
 struct generated {
     vorn_tpen_fichier model;
-    dot_overlay overlay;
+    walkforge::dot_overlay overlay;
     bool with_overlay;
 };
 
@@ -104,9 +104,9 @@ generated make(int seed) {
     g.model.raj_pre_post_transitions();
 
     for (int s = 0; s < states; ++s)
-        g.overlay.states.push_back(static_cast<dot_mark>(pick(6)));
+        g.overlay.states.push_back(static_cast<walkforge::dot_mark>(pick(6)));
     for (int i = 0; i < g.model.nbr_transitions(); ++i) {
-        g.overlay.transitions.push_back(static_cast<dot_mark>(pick(6)));
+        g.overlay.transitions.push_back(static_cast<walkforge::dot_mark>(pick(6)));
         g.overlay.transition_notes.push_back(
             pick(4) == 0 ? "failed in test \"" + std::to_string(i) + "\" \\ \xC3\xA9" : "");
     }
@@ -134,9 +134,9 @@ class pictures_generated : public ::testing::TestWithParam<int> {
 TEST_P(pictures_generated, graphviz_reads_the_dot_and_the_pictures_open) {
     const int seed = GetParam();
     const generated g = make(seed);
-    const dot_overlay* overlay = g.with_overlay ? &g.overlay : nullptr;
+    const walkforge::dot_overlay* overlay = g.with_overlay ? &g.overlay : nullptr;
     std::ostringstream dot;
-    write_dot(g.model, dot, overlay);
+    walkforge::write_dot(g.model, dot, overlay);
     const std::string dot_file = put("model.dot", dot.str());
 
     // Graphviz's own program: no warning, and an SVG a strict XML parser takes.

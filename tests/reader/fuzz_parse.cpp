@@ -16,7 +16,7 @@
 namespace {
 
 // The loader's progress and error lines would drown the fuzzer's own output.
-discard_stream null_stream;
+walkforge::discard_stream null_stream;
 
 // A folder of our own (mode 0700, unpredictable name): nobody else can plant a
 // link where the model or its trace is written.
@@ -47,7 +47,7 @@ bool write_model(const std::string& path, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    set_diagnostics(&null_stream);
+    walkforge::set_diagnostics(&null_stream);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wf_reader_fuzz.XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)

@@ -79,7 +79,7 @@ class Loader : public testing::Test {
         std::ostringstream out, err;
         Load result;
         {
-            diagnostics_redirect redirect(err);
+            walkforge::diagnostics_redirect redirect(err);
             result.model.reset(parse(path.string(), out));
         }
         result.out = out.str();

@@ -52,9 +52,9 @@ TEST(html_report, verdict_per_transition) {
     r.tests.push_back(test_of(4, {{9, "", "", "", false}, {-1, "", "", "", true}}));
     // The adapter broke before answering: the step says nothing of transition 3.
     r.tests.push_back(test_of(5, {{3, "c=1", "", "", false, false}}));
-    const dot_overlay o = run_overlay(three_transitions(), r);
-    const std::vector<dot_mark> marks = {dot_mark::plain, dot_mark::passed, dot_mark::failed,
-                                         dot_mark::not_exercised};
+    const walkforge::dot_overlay o = run_overlay(three_transitions(), r);
+    const std::vector<walkforge::dot_mark> marks = {walkforge::dot_mark::plain, walkforge::dot_mark::passed, walkforge::dot_mark::failed,
+                                         walkforge::dot_mark::not_exercised};
     EXPECT_EQ(o.transitions, marks);
     EXPECT_EQ(o.transition_notes[2], "failed in test 2 (+1 more)");
     EXPECT_EQ(o.transition_notes[1], "");

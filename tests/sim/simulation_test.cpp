@@ -192,7 +192,7 @@ TEST(Simulator, InputsLocalsAndPresAreTheVariables) {
 
 TEST(Simulator, UnparsableReceptivitiesAreNeverEnabled) {
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     const vorn_tpen_fichier model = make_model({{-1, 0, "1"},
                                                 {0, 1, "a and"},
                                                 {0, 1, ""},
@@ -235,7 +235,7 @@ TEST(Simulator, FiresExactlyWhereTheFiringConditionHolds) {
             transitions.push_back(t);
         }
         std::ostringstream quiet;
-        diagnostics_redirect redirect(quiet);
+        walkforge::diagnostics_redirect redirect(quiet);
         const vorn_tpen_fichier model = make_model(transitions);
         const vorn_simulator simulator(model);
         ASSERT_EQ(simulator.error(), "");

@@ -15,20 +15,20 @@ TEST(ModuleExport, KeywordsAreTheParsersOwn) {
          {"(", ")", "[",   "]",   "<", ">", "and", "AND", ".",    "&",    "or", "OR",
           "+", "|", "not", "NOT", "!", "~", "xor", "XOR", "xnor", "XNOR", "0",  "1"}) {
         EXPECT_TRUE(is_expression_keyword(keyword)) << keyword;
-        EXPECT_FALSE(is_expression_variable_name(keyword)) << keyword;
+        EXPECT_FALSE(walkforge::is_expression_variable_name(keyword)) << keyword;
     }
     for (const char* name : {"a", "And", "andy", "x1", "10", "_v"}) {
         EXPECT_FALSE(is_expression_keyword(name)) << name;
-        EXPECT_TRUE(is_expression_variable_name(name)) << name;
+        EXPECT_TRUE(walkforge::is_expression_variable_name(name)) << name;
     }
-    EXPECT_FALSE(is_expression_variable_name(""));
-    EXPECT_FALSE(is_expression_variable_name("a b"));
+    EXPECT_FALSE(walkforge::is_expression_variable_name(""));
+    EXPECT_FALSE(walkforge::is_expression_variable_name("a b"));
 }
 
 TEST(ModuleExport, NamesInOrderOfFirstAppearanceWithoutThePriority) {
-    EXPECT_EQ(expression_names("<2> b and a or not b"), (std::vector<String>{"b", "a"}));
-    EXPECT_EQ(expression_names("( x . y ) + 1 + x"), (std::vector<String>{"x", "y"}));
-    EXPECT_TRUE(expression_names("0 or 1").empty());
+    EXPECT_EQ(walkforge::expression_names("<2> b and a or not b"), (std::vector<String>{"b", "a"}));
+    EXPECT_EQ(walkforge::expression_names("( x . y ) + 1 + x"), (std::vector<String>{"x", "y"}));
+    EXPECT_TRUE(walkforge::expression_names("0 or 1").empty());
 }
 
 TEST(ModuleExport, RenamingKeepsGoodNamesAndNumbersClashes) {
@@ -38,7 +38,7 @@ TEST(ModuleExport, RenamingKeepsGoodNamesAndNumbersClashes) {
     for (const char* name : {"a_0", "a_", "sig", "Sig", "in"})
         m.New_var_last(name);
     std::vector<std::pair<String, String>> notices;
-    rename_for_language(m, module_language::vhdl, [&](const String& before, const String& after) {
+    walkforge::rename_for_language(m, walkforge::module_language::vhdl, [&](const String& before, const String& after) {
         notices.emplace_back(before, after);
     });
     EXPECT_EQ(notices, (std::vector<std::pair<String, String>>{
@@ -49,7 +49,7 @@ TEST(ModuleExport, RenamingKeepsGoodNamesAndNumbersClashes) {
     // BLIF takes every name.
     bddpp_manager blif;
     blif.New_var_last("in");
-    rename_for_language(blif, module_language::blif, [](const String&, const String&) {
+    walkforge::rename_for_language(blif, walkforge::module_language::blif, [](const String&, const String&) {
         ADD_FAILURE() << "BLIF renamed a name";
     });
 }

@@ -66,7 +66,7 @@ TEST_F(Sop, EachMethodClearsTheListFirst) {
 
 TEST_F(Sop, ObsoleteArrayFormWarnsAndCounts) {
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     bdd out[4];
     EXPECT_EQ(m.Bdd_sop(sum("a + b"), out, 0), 2);
     EXPECT_EQ(cube_text(out[0]) + " " + cube_text(out[1]), "a !a.b");
@@ -195,7 +195,7 @@ TEST_F(Sop, PrimeAndEssentialImplicants) {
 
 TEST_F(Sop, TernaryTreeWithoutManager) {
     std::ostringstream messages;
-    diagnostics_redirect redirect(messages);
+    walkforge::diagnostics_redirect redirect(messages);
     Tdd tree(nullptr, vars[0]);
     std::list<bdd> primes = {vars[0]};
     tree.Bdd_prime_implicants(primes);
@@ -220,7 +220,7 @@ TEST_F(Sop, LiteralListsWarnOnNonCubes) {
     std::list<long> positive, negative;
     {
         std::ostringstream messages;
-        diagnostics_redirect redirect(messages);
+        walkforge::diagnostics_redirect redirect(messages);
         m.Bdd_to_literals(sum("a + b"), positive, negative);
         m.Bdd_node_to_literals(1, nullptr, positive, negative);
         EXPECT_EQ(messages.str(),

@@ -22,7 +22,7 @@ class captured_diagnostics {
 
   private:
     std::ostringstream text_;
-    diagnostics_redirect redirect_;
+    walkforge::diagnostics_redirect redirect_;
 };
 
 } // namespace test_support

@@ -94,7 +94,7 @@ TEST(EsterelTest, FunctionAndConstantTexts) {
 
     std::ostringstream out, errors;
     {
-        diagnostics_redirect r(errors);
+        walkforge::diagnostics_redirect r(errors);
         vorn_declaration_constants("", "k").put_le(out);
     }
     EXPECT_EQ(out.str(), "");
@@ -207,7 +207,7 @@ TEST(EsterelTest, OutOfRangeIdentifiersSkipTheirPieceWithAMessage) {
     std::ostringstream errors;
     std::string module;
     {
-        diagnostics_redirect r(errors);
+        walkforge::diagnostics_redirect r(errors);
         captured_warnings warnings;
         module = esterel_of(m, "m");
     }
@@ -225,7 +225,7 @@ TEST(EsterelTest, OutOfRangeIdentifiersSkipTheirPieceWithAMessage) {
 
     std::ostringstream handler;
     {
-        diagnostics_redirect r(errors);
+        walkforge::diagnostics_redirect r(errors);
         m.put_strl5_handling_star(handler, 7, 0);
     }
     EXPECT_EQ(handler.str(), "");

@@ -100,7 +100,7 @@ TEST(LightEsterelTest, TransitionTexts) {
         EXPECT_EQ(text(c.t), c.text);
 
     std::ostringstream errors;
-    diagnostics_redirect r(errors);
+    walkforge::diagnostics_redirect r(errors);
     EXPECT_EQ(text(vorn_tpen_transition(0, 1, 2, 0, 0, 0, "a", {})),
               "idle  [a]  -> run geometry: <0,0>;");
     EXPECT_EQ(text(vorn_tpen_transition(0, 1, 9, 0, 0, 0, "a", {})),
@@ -140,7 +140,7 @@ TEST(LightEsterelTest, ProgramsMatchTheirExpectedFiles) {
                 expected = substitute_string(expected, expected_generated_name,
                                              m->ma_table_etats()[s].un_nom());
         std::ostringstream errors;
-        diagnostics_redirect r(errors);
+        walkforge::diagnostics_redirect r(errors);
         captured_warnings warnings;
         EXPECT_EQ(le_of(*m, c.module), expected) << c.model;
         EXPECT_EQ(warnings.all(), c.warnings) << c.model;

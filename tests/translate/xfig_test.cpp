@@ -172,7 +172,7 @@ TEST(XfigTest, OutOfRangeIdentifiersSkipTheirPieceWithAMessage) {
     std::ostringstream errors;
     std::string drawing;
     {
-        diagnostics_redirect r(errors);
+        walkforge::diagnostics_redirect r(errors);
         m.parse_transitions({t}); // keeps the target outside the state table
         drawing = xfig_of(m);
     }

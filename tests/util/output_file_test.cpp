@@ -49,9 +49,9 @@ std::vector<std::string> names_in(const fs::path& dir) {
     return names;
 }
 
-output_file::outcome write_text(const fs::path& path, const std::string& text,
+walkforge::output_file::outcome write_text(const fs::path& path, const std::string& text,
                                 const std::vector<String>& inputs = {}) {
-    return output_file::write(
+    return walkforge::output_file::write(
         path.string(), [&text](std::ostream& out) { out << text; }, inputs);
 }
 
@@ -86,7 +86,7 @@ TEST_F(OutputFile, RegularFileIsReplacedWholeAndKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     // A write that fails leaves the old file and no temporary file.
-    const output_file::outcome failed = output_file::write(out.string(), [](std::ostream& o) {
+    const walkforge::output_file::outcome failed = walkforge::output_file::write(out.string(), [](std::ostream& o) {
         o << "partial";
         o.setstate(std::ios::badbit);
     });
@@ -132,7 +132,7 @@ TEST_F(OutputFile, LinksAreFollowedAndStay) {
     // A loop of links is an error, and both links stay.
     fs::create_symlink("loop2", dir_ / "loop1");
     fs::create_symlink("loop1", dir_ / "loop2");
-    const output_file::outcome loop = write_text(dir_ / "loop1", "x");
+    const walkforge::output_file::outcome loop = write_text(dir_ / "loop1", "x");
     EXPECT_FALSE(loop.written);
     EXPECT_EQ(loop.error, ELOOP);
     EXPECT_TRUE(fs::is_symlink(dir_ / "loop1"));
@@ -145,7 +145,7 @@ TEST_F(OutputFile, FifoIsWrittenInPlace) {
     const std::string text(200000, 'f'); // more than the pipe holds
     std::string received;
     std::thread reader([&] { received = read_file(fifo); });
-    const output_file::outcome written = write_text(dir_ / "to_pipe", text);
+    const walkforge::output_file::outcome written = write_text(dir_ / "to_pipe", text);
     reader.join();
     EXPECT_TRUE(written.written) << written.reason();
     EXPECT_EQ(received, text);
@@ -160,7 +160,7 @@ TEST_F(OutputFile, DeviceNodeIsWrittenInPlace) {
         mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
         GTEST_SKIP() << "mknod not permitted: " << std::strerror(errno);
     EXPECT_TRUE(write_text(null, "gone").written);
-    const output_file::outcome on_full = write_text(full, "no room");
+    const walkforge::output_file::outcome on_full = write_text(full, "no room");
     EXPECT_FALSE(on_full.written);
     EXPECT_EQ(on_full.error, ENOSPC);
     for (const fs::path& device : {null, full}) {
@@ -186,10 +186,10 @@ TEST_F(OutputFile, DescriptorNamesWriteThroughTheDescriptor) {
 }
 
 TEST_F(OutputFile, OtherThingsAreNotReplaced) {
-    const output_file::outcome folder = write_text(dir_ / "other", "x");
+    const walkforge::output_file::outcome folder = write_text(dir_ / "other", "x");
     EXPECT_EQ(folder.error, EISDIR);
     EXPECT_TRUE(fs::is_directory(dir_ / "other"));
-    const output_file::outcome no_folder = write_text(dir_ / "nosuch" / "x", "x");
+    const walkforge::output_file::outcome no_folder = write_text(dir_ / "nosuch" / "x", "x");
     EXPECT_EQ(no_folder.error, ENOENT);
     EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"other"}));
 }
@@ -202,14 +202,14 @@ TEST_F(OutputFile, ProtectedInputIsRefusedHoweverNamed) {
     const std::vector<fs::path> names{model, dir_ / "other" / ".." / "m.vorn",
                                       dir_ / "other" / "hard", dir_ / "other" / "soft"};
     for (const fs::path& name : names) {
-        const output_file::outcome refused = write_text(name, "pdf", {model.string()});
+        const walkforge::output_file::outcome refused = write_text(name, "pdf", {model.string()});
         EXPECT_FALSE(refused.written) << name;
         EXPECT_EQ(refused.reason(), "it is the input file " + model.string()) << name;
     }
     EXPECT_EQ(read_file(model), "model");
-    EXPECT_TRUE(output_file::same_file((dir_ / "other" / "soft").string(), model.string()));
-    EXPECT_FALSE(output_file::same_file((dir_ / "nosuch").string(), model.string()));
-    EXPECT_EQ(output_file::protected_input_at((dir_ / "other" / "hard").string(), {model.string()}),
+    EXPECT_TRUE(walkforge::output_file::same_file((dir_ / "other" / "soft").string(), model.string()));
+    EXPECT_FALSE(walkforge::output_file::same_file((dir_ / "nosuch").string(), model.string()));
+    EXPECT_EQ(walkforge::output_file::protected_input_at((dir_ / "other" / "hard").string(), {model.string()}),
               model.string());
     EXPECT_TRUE(write_text(dir_ / "out", "other files are fine", {model.string()}).written);
 }
@@ -246,7 +246,7 @@ TEST_P(OutputFileSignal, EndsTheWriteWithoutATemporaryFileLeft) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
-        output_file::write(out.string(), [&](std::ostream& o) {
+        walkforge::output_file::write(out.string(), [&](std::ostream& o) {
             o << std::string(100000, 'x') << std::flush;
             if (::write(ready[1], "r", 1) != 1)
                 _exit(3);
@@ -294,7 +294,7 @@ TEST_F(OutputFile, FileSizeLimitEndsTheWriteWithoutATemporaryFileLeft) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit small{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &small);
-        const output_file::outcome result = write_text(out, std::string(100000, 'x'));
+        const walkforge::output_file::outcome result = write_text(out, std::string(100000, 'x'));
         _exit(!result.written && result.error == EFBIG ? 0 : 1);
     });
     EXPECT_TRUE(WIFEXITED(ignored) && WEXITSTATUS(ignored) == 0) << ignored;

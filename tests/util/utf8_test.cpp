@@ -14,7 +14,7 @@ TEST(util_utf8, every_latin1_byte_is_its_own_character) {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
-    const std::string utf8 = latin1_to_utf8(all);
+    const std::string utf8 = walkforge::latin1_to_utf8(all);
     ASSERT_EQ(utf8.size(), 128u + 2 * 128u);
     std::string back;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -29,8 +29,8 @@ TEST(util_utf8, every_latin1_byte_is_its_own_character) {
         back += static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F));
     }
     EXPECT_EQ(back, all);
-    EXPECT_EQ(latin1_to_utf8("caf\xE9 \xA0x"), "caf\xC3\xA9 \xC2\xA0x");
-    EXPECT_EQ(latin1_to_utf8(""), "");
+    EXPECT_EQ(walkforge::latin1_to_utf8("caf\xE9 \xA0x"), "caf\xC3\xA9 \xC2\xA0x");
+    EXPECT_EQ(walkforge::latin1_to_utf8(""), "");
 }
 
 TEST(util_utf8, decoding_gives_back_every_code_point_and_refuses_malformed_text) {
@@ -38,14 +38,14 @@ TEST(util_utf8, decoding_gives_back_every_code_point_and_refuses_malformed_text)
     for (char32_t c : {0x0u, 0x41u, 0x7Fu, 0x80u, 0xE9u, 0x7FFu, 0x800u, 0x20ACu, 0xD7FFu, 0xE000u,
                        0xFFFFu, 0x10000u, 0x1F600u, 0x10FFFFu}) {
         std::string text = "a";
-        utf8_append(text, c);
-        ASSERT_TRUE(utf8_decode(text, points)) << static_cast<unsigned>(c);
+        walkforge::utf8_append(text, c);
+        ASSERT_TRUE(walkforge::utf8_decode(text, points)) << static_cast<unsigned>(c);
         EXPECT_EQ(points, (std::u32string{U'a', c}));
     }
     for (const char* bad : {"\x80", "\xC3", "\xC3(", "\xC0\xAF", "\xE0\x80\xAF",
                             "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
                             "ok\xE2\x82"})
-        EXPECT_FALSE(utf8_decode(bad, points)) << bad;
+        EXPECT_FALSE(walkforge::utf8_decode(bad, points)) << bad;
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "util/string_type.h"
 
 class vorn_tpen_fichier;
+namespace walkforge {
 struct dot_overlay;
+}
 
 namespace walkforge::vorn_cli {
 
