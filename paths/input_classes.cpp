@@ -19,6 +19,9 @@ struct input_class_machine::impl {
     std::map<std::vector<int>, int> class_by_fired;
     std::map<std::vector<std::string>, int> output_ids;
     bool ordered = false;
+    // Declared before the classes: handles must go before their manager.
+    std::unique_ptr<bddpp_manager> manager = std::make_unique<bddpp_manager>();
+    std::vector<bdd> classes;
 };
 
 input_class_machine::input_class_machine() = default;
@@ -100,7 +103,7 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
         return nullptr;
     }
     // The classes: each state's firing conditions, and where none fires, split every class.
-    bddpp_manager m;
+    bddpp_manager& m = *self.manager;
     const std::vector<String> names = make_receptivity_variables(m, model);
     const vorn_tpen_transition* table = model.ma_table_transitions();
     std::vector<bdd> classes{m.Bdd_one()};
@@ -152,6 +155,7 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
         }
         self.class_by_fired.emplace(signature[static_cast<std::size_t>(c)], c);
     }
+    self.classes = std::move(classes);
     out->transition_output_.assign(static_cast<std::size_t>(model.nbr_transitions()), 0);
     for (int t = 0; t < model.nbr_transitions(); ++t) {
         const std::list<int> own = table[t].mes_actions(); // a copy: one list, one range
@@ -168,6 +172,11 @@ std::unique_ptr<input_class_machine> input_class_machine::build(const vorn_tpen_
             intern(self.output_ids, out->outputs_, actions_of(known), ordered);
     }
     return out;
+}
+
+String input_class_machine::condition(int c) const {
+    return self_->manager->Print_sop_to_String(" or ", " and ", "not ", "",
+                                               self_->classes[static_cast<std::size_t>(c)], 2);
 }
 
 int input_class_machine::output_of(int transition) const {

@@ -51,6 +51,9 @@ class input_class_machine {
     const std::vector<std::pair<String, bool>>& inputs(int c) const {
         return classes_[static_cast<std::size_t>(c)];
     }
+    /// Class c as a receptivity over the inputs, locals and pres: a sum of
+    /// products that holds for every valuation of the class and no other.
+    String condition(int c) const;
     /// The transition fired in state s under class c; -1 when none.
     int fired(int s, int c) const {
         return fired_[static_cast<std::size_t>(s) * static_cast<std::size_t>(machine_.inputs()) +
