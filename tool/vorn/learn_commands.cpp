@@ -101,9 +101,7 @@ bool read_alphabet(const std::string& path, std::vector<runner::input_values>& a
         if (!model)
             return false;
         const auto tests = runner::planner::prepare(*model, reason);
-        const auto classes =
-            tests ? input_class_machine::build(*model, tests->initial_state(), false, reason)
-                  : nullptr;
+        const auto classes = tests ? input_class_machine::build(*model, false, reason) : nullptr;
         if (!classes) {
             std::cerr << "vorn learn: " << path << ": " << reason << "\n";
             return false;
