@@ -38,7 +38,7 @@ std::unique_ptr<conformance_model> conformance_model::prepare(const vorn_tpen_fi
                                                               const analysed_model& analysed,
                                                               bool ordered, String& reason) {
     std::unique_ptr<conformance_model> out(new conformance_model(model, analysed));
-    out->classes_ = input_class_machine::build(model, analysed.initial_state, ordered, reason);
+    out->classes_ = input_class_machine::build(model, ordered, reason);
     if (!out->classes_)
         return nullptr;
     out->minimal_ = mealy::minimise(out->classes_->machine());

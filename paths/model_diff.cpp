@@ -1,5 +1,6 @@
 #include "paths/model_diff.h"
 
+#include "checks/receptivity.h"
 #include "mealy/compare.h"
 #include "model/vorn_norm.h"
 #include "paths/model_machines.h"
@@ -47,6 +48,7 @@ ordered_json inputs_for(const model_machines& mm, std::size_t k, int c) {
 }
 
 /// The word as a path of model k, or null when the model fires nothing at some step.
+/// Like the tests of a suite, it is complete unless it ends in a state without exits.
 ordered_json replay_path(const model_machines& mm, std::size_t k, const vorn_tpen_fichier& model,
                          const std::vector<int>& word) {
     std::vector<int> transitions;
@@ -59,7 +61,8 @@ ordered_json replay_path(const model_machines& mm, std::size_t k, const vorn_tpe
         s = mm.machine(k).next(s, c);
     }
     input_finder finder(model);
-    ordered_json path = path_json(model, finder, 1, false, transitions);
+    const bool complete = !outgoing_transitions(model)[static_cast<std::size_t>(s)].empty();
+    ordered_json path = path_json(model, finder, 1, complete, transitions);
     for (std::size_t j = 0; j < word.size(); ++j) {
         ordered_json& step = path["steps"][j];
         step.erase("reason");

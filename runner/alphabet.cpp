@@ -142,7 +142,8 @@ std::vector<std::string> reported_names(const mealy::machine& machine,
 vorn_tpen_fichier learned_model(const mealy::machine& machine,
                                 const std::vector<input_values>& alphabet,
                                 const std::vector<outputs_answer>& answers,
-                                const std::string& module) {
+                                const std::string& module,
+                                const std::vector<std::string>& conditions) {
     std::list<vorn_declaration_variables> inputs, outputs;
     for (const auto& [name, value] : alphabet.front())
         inputs.emplace_back(String("bool"), String(name));
@@ -174,10 +175,14 @@ vorn_tpen_fichier learned_model(const mealy::machine& machine,
     }
     std::list<vorn_tpen_transition> transitions;
     transitions.emplace_back(-1, machine.initial(), 0, 60.0, 60.0, 0, String("1"), none);
+    std::vector<String> receptivity;
+    for (std::size_t i = 0; i < alphabet.size(); ++i)
+        receptivity.push_back(conditions.empty() ? valuation_receptivity(alphabet[i])
+                                                 : conditions[i]);
     for (int s = 0; s < machine.states(); ++s)
         for (int i = 0; i < machine.inputs(); ++i)
             transitions.emplace_back(s, machine.next(s, i), 0, 0.0, 0.0, 0,
-                                     String(valuation_receptivity(alphabet[static_cast<std::size_t>(i)])),
+                                     receptivity[static_cast<std::size_t>(i)],
                                      output_actions[static_cast<std::size_t>(machine.output(s, i))]);
     model.parse_etats(std::move(states));
     model.parse_transitions(std::move(transitions));

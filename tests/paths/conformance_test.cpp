@@ -1,6 +1,8 @@
 // The model as a Mealy machine over input classes, its complete suites and
 // the mutation score, against counts made by editing the model itself.
 
+#include "bdd/bddpp.h"
+#include "checks/receptivity.h"
 #include "checks/simulation.h"
 #include "paths/conformance.h"
 #include "tests/paths/random_models.h"
@@ -20,7 +22,8 @@ using paths_test::make_model;
 using test_support::transition_row;
 
 // Every valuation of a, b and pa falls in one class, which does in every
-// state what the valuation does; no two classes do the same everywhere.
+// state what the valuation does and whose condition holds for it alone; no
+// two classes do the same everywhere.
 TEST(InputClasses, EveryValuationBehavesAsItsClass) {
     std::mt19937 rng(41);
     for (int round = 0; round < 150; ++round) {
@@ -29,15 +32,32 @@ TEST(InputClasses, EveryValuationBehavesAsItsClass) {
         if (a.initial_state < 0)
             continue;
         String reason;
-        const auto classes = input_class_machine::build(model, a.initial_state, false, reason);
+        const auto classes = input_class_machine::build(model, false, reason);
         ASSERT_TRUE(classes) << reason;
         const vorn_simulator simulator(model);
+        bddpp_manager m;
+        make_receptivity_variables(m, model);
+        std::vector<bdd> conditions;
+        for (int c = 0; c < classes->machine().inputs(); ++c) {
+            int error = 1, prefix = 0;
+            conditions.push_back(m.Parse_expression(classes->condition(c), &prefix, &error));
+            ASSERT_EQ(error, 0) << classes->condition(c);
+        }
         std::set<std::vector<int>> used;
         for (int bits = 0; bits < 8; ++bits) {
             const std::vector<std::pair<std::string, bool>> values = {
                 {"a", (bits & 1) != 0}, {"b", (bits & 2) != 0}, {"pa", (bits & 4) != 0}};
             const int c = classes->class_of(values);
             ASSERT_GE(c, 0) << "round " << round;
+            for (std::size_t k = 0; k < conditions.size(); ++k) {
+                bdd f = conditions[k];
+                for (const auto& [name, value] : values)
+                    if (m.Index_var_by_name(name) != -1)
+                        f = m.Bdd_compose(f, m.Bdd_var_by_name(name),
+                                          value ? m.Bdd_one() : m.Bdd_zero());
+                EXPECT_EQ(!m.Bdd_is_tautology(f, 0), static_cast<int>(k) == c)
+                    << "round " << round << ": " << classes->condition(static_cast<int>(k));
+            }
             std::vector<int> sim(simulator.variables().size(), 0);
             for (const auto& [name, value] : values)
                 if (simulator.variable_index(name) >= 0)

@@ -8,6 +8,7 @@
 #include "paths/mealy_exchange.h"
 #include "paths/model_diff.h"
 #include "tests/support/mealy_reference.h"
+#include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,59 @@ TEST(MealyModels, DiffHoldsFalseWhatOneModelLacks) {
               nlohmann::ordered_json({nlohmann::ordered_json::array(), {"c"}}));
     EXPECT_EQ((*diff)["ignored_actions"],
               nlohmann::ordered_json({nlohmann::ordered_json::array(), {"z"}}));
+}
+
+// A step where nothing fires outputs nothing and stays: against a step that
+// fires, it is a difference as soon as the actions or the states reached part.
+TEST(MealyModels, DiffTellsAStepWhereNothingFiresFromOneThatFires) {
+    using test_support::initial;
+    using test_support::state_row;
+    using test_support::transition_row;
+    // a stays in s0 under go, firing nothing; s1 is a dead end.
+    auto model = [](std::vector<transition_row> rows) {
+        test_support::model_tables t;
+        t.declared.inputs = test_support::bools({"go"});
+        t.actions = {"x"};
+        t.states = {state_row{"s0"}, state_row{"s1"}};
+        rows.insert(rows.begin(), initial(0));
+        t.transitions = std::move(rows);
+        return test_support::loaded_model(t);
+    };
+    const vorn_tpen_fichier a = model({{0, 0, "not go"}});
+    const struct {
+        const char* what;
+        std::vector<transition_row> b;
+        std::size_t steps; ///< of the shortest difference; 0 for none
+        const char* kind;  ///< of the replay path, on b
+    } cases[] = {
+        {"b fires x", {{0, 0, "not go"}, {0, 1, "go", {0}}}, 1, "incomplete"},
+        {"b moves silently, then fires x", {{0, 1, "go"}, {1, 1, "go", {0}}}, 2, "complete"},
+        {"b loops silently", {{0, 0, "go"}}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vorn_tpen_fichier b = model(c.b);
+        String reason;
+        const auto diff = diff_models(a, "a.vorn", b, "b.vorn", reason);
+        ASSERT_TRUE(diff) << reason;
+        EXPECT_EQ((*diff)["equivalent"].get<bool>(), c.steps == 0);
+        if (c.steps == 0)
+            continue;
+        const auto& steps = (*diff)["difference"];
+        ASSERT_EQ(steps.size(), c.steps);
+        for (const auto& step : steps) {
+            EXPECT_EQ(step["inputs"], nlohmann::ordered_json({{"go", true}}));
+            EXPECT_TRUE(step["a"]["transition"].is_null());
+            EXPECT_EQ(step["a"]["target"]["name"], "s0");
+            EXPECT_FALSE(step["b"]["transition"].is_null());
+        }
+        EXPECT_EQ(steps.back()["a"]["actions"], nlohmann::ordered_json::array());
+        EXPECT_EQ(steps.back()["b"]["actions"], nlohmann::ordered_json({"x"}));
+        // a fires nothing on the way: the path to replay is b's.
+        EXPECT_EQ((*diff)["replay"]["model"], "b.vorn");
+        EXPECT_EQ((*diff)["replay"]["path"]["kind"], c.kind);
+        EXPECT_EQ((*diff)["replay"]["path"]["steps"].size(), c.steps);
+    }
 }
 
 } // namespace

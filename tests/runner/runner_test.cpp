@@ -120,6 +120,12 @@ TEST(runner_learned_model, states_take_the_reported_names_only_when_they_tell_st
         runner::learned_model(m, alphabet, {{{"x", "y"}, std::nullopt}, {{}, std::nullopt}}, "t");
     EXPECT_EQ(model.nbr_actions(), 2);
     EXPECT_EQ(runner::valuation_receptivity(alphabet[0]), "a and not b");
+    EXPECT_EQ(String(model.ma_table_transitions()[1].ma_receptivite()), "a and not b");
+    // A valuation standing for a class is taken under the class's condition.
+    const vorn_tpen_fichier classes = runner::learned_model(
+        m, alphabet, {{{"x"}, std::nullopt}, {{}, std::nullopt}}, "t", {"a", "not a"});
+    EXPECT_EQ(String(classes.ma_table_transitions()[1].ma_receptivite()), "a");
+    EXPECT_EQ(String(classes.ma_table_transitions()[2].ma_receptivite()), "not a");
 }
 
 TEST(runner_protocol, ready_answers) {

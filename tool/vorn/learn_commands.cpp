@@ -91,23 +91,25 @@ int usage(const std::string& message) {
 }
 
 // The alphabet: the lines of a file, or one representative valuation per
-// input class of a model (a .vorn file).
-bool read_alphabet(const std::string& path, std::vector<runner::input_values>& alphabet) {
+// input class of a model (a .vorn file), with the class's condition that the
+// learned model takes it under.
+bool read_alphabet(const std::string& path, std::vector<runner::input_values>& alphabet,
+                   std::vector<std::string>& conditions) {
     std::string reason;
     if (path.size() > 5 && path.compare(path.size() - 5, 5, ".vorn") == 0) {
         const auto model = load_model(path);
         if (!model)
             return false;
         const auto tests = runner::planner::prepare(*model, reason);
-        const auto classes =
-            tests ? input_class_machine::build(*model, tests->initial_state(), false, reason)
-                  : nullptr;
+        const auto classes = tests ? input_class_machine::build(*model, false, reason) : nullptr;
         if (!classes) {
             std::cerr << "vorn learn: " << path << ": " << reason << "\n";
             return false;
         }
-        for (int c = 0; c < classes->machine().inputs(); ++c)
+        for (int c = 0; c < classes->machine().inputs(); ++c) {
             alphabet.push_back(classes->inputs(c));
+            conditions.push_back(classes->condition(c));
+        }
         if (alphabet.empty() || alphabet.front().empty()) {
             std::cerr << "vorn learn: " << path << ": the model has no inputs\n";
             return false;
@@ -150,7 +152,8 @@ int learn(const learn_arguments& a) {
         return usage("name the adapter program after --, for example: vorn learn --alphabet "
                      "inputs.jsonl --out learned.vorn -- python3 adapter.py");
     std::vector<runner::input_values> alphabet;
-    if (!read_alphabet(a.alphabet, alphabet))
+    std::vector<std::string> conditions;
+    if (!read_alphabet(a.alphabet, alphabet, conditions))
         return failure;
 
     // One conversation per job; the first also runs the learner's own queries.
@@ -235,7 +238,7 @@ int learn(const learn_arguments& a) {
     if (result != success)
         return result;
     const vorn_tpen_fichier model =
-        runner::learned_model(got.machine, alphabet, answers, module_name(a.out));
+        runner::learned_model(got.machine, alphabet, answers, module_name(a.out), conditions);
     if (!write_file(a.out, [&](std::ostream& out) { model.put_vorn(out, model.mon_nom_module()); }))
         return failure;
     return written;
@@ -249,7 +252,8 @@ void add_learn_commands(CLI::App& app) {
         app, "learn",
         "Learn the state machine of a running system through an adapter (the program vorn run "
         "talks to, named after --) and write it as a model: one state per state learned, one "
-        "transition per state and input valuation of the alphabet, the actions observed as its "
+        "transition per state and input valuation of the alphabet (taken under its input "
+        "class's condition when the alphabet is a model), the actions observed as its "
         "actions. Each query goes to the system once; the last hypothesis is confirmed by a "
         "complete suite. A summary goes to standard output.\n"
         "Exit status: 0 learned and written, 1 the system answered the same inputs in two ways, "

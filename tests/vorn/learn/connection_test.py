@@ -43,10 +43,9 @@ class ConnectionTest(unittest.TestCase):
         return subprocess.run([VORN, *args], capture_output=True, text=True, cwd=self.dir.name,
                               timeout=timeout)
 
-    def learn(self, fault=None):
+    def learn(self, fault=None, alphabet=os.path.join(EXAMPLE, "inputs.jsonl")):
         out = os.path.join(self.dir.name, (fault or "correct") + ".vorn")
-        run = self.vorn("learn", "--alphabet", os.path.join(EXAMPLE, "inputs.jsonl"), "--out", out,
-                        "--", *adapter(fault))
+        run = self.vorn("learn", "--alphabet", alphabet, "--out", out, "--", *adapter(fault))
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         return out
 
@@ -74,6 +73,21 @@ class ConnectionTest(unittest.TestCase):
         # Each learned state is named after the handler's state, the model's own.
         self.assertEqual(sorted((p["a"]["name"], p["b"]["name"]) for p in found["matched"]),
                          sorted((name, name) for name in STATES))
+
+    def test_learned_over_the_models_input_classes_is_the_model(self):
+        # Six classes stand for the 32 valuations: the learned model takes each
+        # class's condition, so it does what the handler does on all of them.
+        learned = self.learn(alphabet=MODEL)
+        with open(learned) as f:
+            text = f.read()
+        self.assertIn('"not close and syn"', text)
+        diff = self.vorn("diff", MODEL, learned)
+        self.assertEqual(diff.returncode, 0, diff.stdout + diff.stderr)
+        self.assertTrue(diff.stdout.startswith("equivalent\n"), diff.stdout)
+        faulty = self.learn("wrong-action", alphabet=MODEL)
+        diff = self.vorn("diff", MODEL, faulty)
+        self.assertEqual(diff.returncode, 1, diff.stdout + diff.stderr)
+        self.assertTrue(diff.stdout.startswith("differ after 1 step\n"), diff.stdout)
 
     def test_each_fault_is_the_shortest_difference_and_replays(self):
         for fault, inputs in FAULTS.items():

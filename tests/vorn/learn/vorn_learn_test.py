@@ -69,6 +69,10 @@ class LearnTest(unittest.TestCase):
         self.assertEqual(run.stderr.decode(), "reading " + model + "\n")
         same = self.same(model)
         self.assertEqual((same.returncode, same.stdout), (0, b"same\n"), same.stderr)
+        diff = subprocess.run([VORN, "diff", model, self.out], capture_output=True,
+                              cwd=self.dir.name, timeout=60)
+        self.assertEqual(diff.returncode, 0, diff.stdout + diff.stderr)
+        self.assertTrue(diff.stdout.startswith(b"equivalent\n"), diff.stdout)
 
     def test_faulty_machines_learned_as_they_are(self):
         # Each fault shows as a difference from the model, and the learned
