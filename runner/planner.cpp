@@ -91,7 +91,8 @@ struct planner::impl {
     // Test `number` sending these classes' values, from the initial state;
     // the steps of a class share its values, made once in `values_of_class`.
     planned_test test_of(std::int64_t number, const conformance_model& c,
-                         const std::vector<int>& word, std::vector<shared_inputs>& values_of_class) {
+                         const std::vector<int>& word,
+                         std::vector<shared_inputs>& values_of_class) {
         planned_test test;
         test.number = number;
         int state = c.classes().machine().initial();

@@ -11,12 +11,12 @@
 // --complete at K = 1 and 2 against an adapter that simulates it: time and
 // peak memory.
 
-#include "mealy/adaptive_sequence.h"
-#include "mealy/complete_suite.h"
-#include "mealy/machine.h"
 #include "bench/conformance/complete1000.h"
 #include "bench/support/child_run.h"
 #include "bench/support/vorn_text.h"
+#include "mealy/adaptive_sequence.h"
+#include "mealy/complete_suite.h"
+#include "mealy/machine.h"
 #include "tests/support/mealy_reference.h"
 
 #include <chrono>
@@ -47,11 +47,12 @@ machine random_minimal(std::mt19937& rng, int n, int inputs, int outputs) {
 }
 
 void lengths(int per_size, int inputs, int outputs) {
-    std::printf("mean length (steps + resets) over %d random minimal machines, %d inputs, %d outputs;\n"
-                "ADS: the HSI construction with an adaptive distinguishing sequence's traces as\n"
-                "identifiers (the plain HSI where there is none); has: machines with one; won:\n"
-                "machines whose suite each construction gave (ties to the earlier column)\n",
-                per_size, inputs, outputs);
+    std::printf(
+        "mean length (steps + resets) over %d random minimal machines, %d inputs, %d outputs;\n"
+        "ADS: the HSI construction with an adaptive distinguishing sequence's traces as\n"
+        "identifiers (the plain HSI where there is none); has: machines with one; won:\n"
+        "machines whose suite each construction gave (ties to the earlier column)\n",
+        per_size, inputs, outputs);
     std::printf("%6s %3s %8s %8s %8s %9s %9s %8s %7s %7s %4s %s\n", "states", "K", "W", "Wp",
                 "ours(H)", "ours(HSI)", "ours(ADS)", "ours", "/W", "/Wp", "has", "won HSI/ADS/H");
     std::mt19937 rng(2026);
@@ -64,9 +65,12 @@ void lengths(int per_size, int inputs, int outputs) {
                 w += static_cast<double>(length(w_method(m, extra)));
                 wp += static_cast<double>(length(wp_method(m, extra)));
                 const long long each[3] = {
-                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::identifiers).length(),
-                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::adaptive).length(),
-                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::separations).length()};
+                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::identifiers)
+                        .length(),
+                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::adaptive)
+                        .length(),
+                    mealy::complete_suite(m, extra, nullptr, mealy::suite_method::separations)
+                        .length()};
                 hsi += static_cast<double>(each[0]);
                 ads += static_cast<double>(each[1]);
                 h += static_cast<double>(each[2]);
@@ -143,8 +147,8 @@ void whole_command(const std::string& vorn, const std::string& dir) {
                 "%.2f s, peak %.0f MB\n",
                 r.status, r.seconds, static_cast<double>(r.peak_kib) / 1024.0);
     std::remove((dir + "/complete1000.json").c_str());
-    std::string adapter = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                          "complete1000_adapter";
+    std::string adapter =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "complete1000_adapter";
     for (const char* extra : {"1", "2"}) {
         const bench_support::run_result ran = bench_support::run(
             {vorn, "run", path, "--complete", "--extra-states", extra, "--", adapter},

@@ -277,15 +277,16 @@ TEST_F(runner_model, a_complete_suite_comes_one_test_at_a_time_in_its_shards) {
     // those with more shards than tests included.
     const std::int64_t n = all->count();
     std::int64_t shared = 0;
-    for (const runner::shard part : {runner::shard{0, 3}, runner::shard{1, 3}, runner::shard{2, 3},
-                                     runner::shard{0, n + 2}, runner::shard{n, n + 2},
-                                     runner::shard{n + 1, n + 2}}) {
+    for (const runner::shard part :
+         {runner::shard{0, 3}, runner::shard{1, 3}, runner::shard{2, 3}, runner::shard{0, n + 2},
+          runner::shard{n, n + 2}, runner::shard{n + 1, n + 2}}) {
         const auto mine = model_->complete_suite(1, false, part, reason);
         runner::planned_test test;
         std::int64_t seen = 0;
         while (mine->next(test)) {
             EXPECT_EQ(test.number % part.count, part.index);
-            EXPECT_EQ(test.steps.size(), whole[static_cast<std::size_t>(test.number - 1)].steps.size());
+            EXPECT_EQ(test.steps.size(),
+                      whole[static_cast<std::size_t>(test.number - 1)].steps.size());
             ++seen;
         }
         EXPECT_EQ(seen, mine->count()) << part.index << "/" << part.count;
