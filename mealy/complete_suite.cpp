@@ -1,4 +1,4 @@
-// Two constructions; per machine the shorter suite is written.
+// Three constructions; per machine the shortest suite is written.
 //
 // The first is the HSI method's: G. Luo, A. Petrenko, G. v. Bochmann,
 // "Selecting test sequences for partially-specified nondeterministic finite
@@ -13,7 +13,11 @@
 // input to split it into as many parts as possible, which keeps the tree
 // shallow and the identifiers few.
 //
-// The second follows the H method: R. Dorofeeva, K. El-Fakih, N. Yevtushenko,
+// The second is the same with other harmonised identifiers: the traces of an
+// adaptive distinguishing sequence (mealy/adaptive_sequence.h), one word per
+// state, when the machine has one.
+//
+// The third follows the H method: R. Dorofeeva, K. El-Fakih, N. Yevtushenko,
 // "An improved conformance testing method" (2005). The same state cover and
 // traversal, then only the separations the tree lacks: two state-cover nodes
 // of different states, a traversal node and a state-cover node of another
@@ -30,15 +34,18 @@
 // then the traversal depth first), not reordered by cost; the shared
 // continuations searched and the candidates weighed are capped, which only
 // costs length; and where the pair checks (states times traversal) would be
-// too many, the construction is skipped and the first one is written.
+// too many, the construction is skipped.
 //
 // The tests are the leaves of one prefix tree, so that no test is a prefix
 // of another.
 
 #include "mealy/complete_suite.h"
 
+#include "mealy/adaptive_sequence.h"
+
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -238,9 +245,9 @@ std::vector<int> add_state_cover(const machine& minimal, Step step, std::vector<
 
 /// The HSI suite's tree: from each state's access word, every word of up to
 /// K + 1 inputs, each node followed by the identifier of its state.
-prefix_tree identifier_tree(const machine& minimal, int extra_states) {
+prefix_tree identifier_tree(const machine& minimal, int extra_states,
+                            const std::vector<std::vector<std::vector<int>>>& ids) {
     const int m = minimal.inputs();
-    const auto ids = state_identifiers(minimal);
     prefix_tree tree(m);
     std::vector<int> order;
     const std::vector<int> access =
@@ -446,7 +453,89 @@ prefix_tree separation_tree(const machine& minimal, int extra_states) {
 /// traversal alone.
 constexpr double separation_budget = 4e6;
 
+/// The HSI tree with the traces of an adaptive distinguishing sequence as
+/// identifiers; none when the machine has no such sequence.
+std::optional<prefix_tree> adaptive_tree(const machine& minimal, int extra_states) {
+    const auto sequence = adaptive_distinguishing_sequence(minimal);
+    if (!sequence)
+        return std::nullopt;
+    std::vector<std::vector<std::vector<int>>> ids;
+    for (std::vector<int>& trace : sequence->traces())
+        ids.push_back({std::move(trace)});
+    return identifier_tree(minimal, extra_states, ids);
+}
+
+prefix_tree chosen_tree(const machine& minimal, int extra_states, suite_method method) {
+    const int n = minimal.states(), m = minimal.inputs();
+    if (method == suite_method::separations)
+        return separation_tree(minimal, extra_states);
+    if (method == suite_method::adaptive)
+        if (auto tree = adaptive_tree(minimal, extra_states))
+            return std::move(*tree);
+    prefix_tree tree = identifier_tree(minimal, extra_states, state_identifiers(minimal));
+    if (method != suite_method::shorter)
+        return tree;
+    long long length = tree.leaves(nullptr).length();
+    // One candidate at a time beside the best so far: at most two trees held.
+    auto keep_shorter = [&](prefix_tree&& other) {
+        const long long other_length = other.leaves(nullptr).length();
+        if (other_length < length) {
+            tree = std::move(other);
+            length = other_length;
+        }
+    };
+    if (auto adaptive = adaptive_tree(minimal, extra_states))
+        keep_shorter(std::move(*adaptive));
+    double traversal = 0, layer = 1;
+    for (int k = 0; k <= extra_states; ++k)
+        traversal += (layer *= m);
+    if (static_cast<double>(n) * static_cast<double>(n) * (traversal + 1) <= separation_budget)
+        keep_shorter(separation_tree(minimal, extra_states));
+    return tree;
+}
+
 } // namespace
+
+suite_tree build_complete_suite(const machine& minimal, int extra_states, suite_method method) {
+    suite_tree out;
+    if (minimal.states() == 0 || minimal.inputs() == 0)
+        return out;
+    prefix_tree tree = chosen_tree(minimal, extra_states, method);
+    out.figures_ = tree.leaves(nullptr);
+    out.inputs_ = tree.inputs;
+    out.child_ = std::move(tree.child);
+    return out;
+}
+
+suite_tree::reader::reader(const suite_tree& tree) : tree_(&tree) {
+    if (tree.inputs_ > 0)
+        stack_.emplace_back(0, 0);
+}
+
+bool suite_tree::reader::next(std::vector<int>& out) {
+    const int m = tree_->inputs_;
+    while (!stack_.empty()) {
+        auto& [node, i] = stack_.back();
+        const bool leaf = i == 0;
+        while (i < m && tree_->child(node, i) == 0)
+            ++i;
+        if (i < m) {
+            const int next = tree_->child(node, i);
+            word_.push_back(i++);
+            stack_.emplace_back(next, 0);
+            continue;
+        }
+        const bool found = leaf && !word_.empty();
+        if (found)
+            out = word_;
+        stack_.pop_back();
+        if (!word_.empty())
+            word_.pop_back();
+        if (found)
+            return true;
+    }
+    return false;
+}
 
 suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink) {
     return complete_suite(minimal, extra_states, sink, suite_method::shorter);
@@ -454,23 +543,15 @@ suite_figures complete_suite(const machine& minimal, int extra_states, const tes
 
 suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink,
                              suite_method method) {
-    const int n = minimal.states(), m = minimal.inputs();
-    if (n == 0 || m == 0)
-        return {};
-    if (method == suite_method::identifiers)
-        return identifier_tree(minimal, extra_states).leaves(sink);
-    if (method == suite_method::separations)
-        return separation_tree(minimal, extra_states).leaves(sink);
-    double traversal = 0, layer = 1;
-    for (int k = 0; k <= extra_states; ++k)
-        traversal += (layer *= m);
-    prefix_tree tree = identifier_tree(minimal, extra_states);
-    if (static_cast<double>(n) * static_cast<double>(n) * (traversal + 1) <= separation_budget) {
-        prefix_tree other = separation_tree(minimal, extra_states);
-        if (other.leaves(nullptr).length() < tree.leaves(nullptr).length())
-            tree = std::move(other);
+    const suite_tree tree = build_complete_suite(minimal, extra_states, method);
+    if (sink) {
+        suite_tree::reader tests(tree);
+        std::vector<int> word;
+        while (tests.next(word))
+            if (!sink(word))
+                break;
     }
-    return tree.leaves(sink);
+    return tree.figures();
 }
 
 std::vector<std::vector<int>> without_prefixes(const std::vector<std::vector<int>>& words) {

@@ -6,6 +6,7 @@
 #include "mealy/machine.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace walkforge::mealy {
@@ -25,19 +26,56 @@ struct suite_figures {
 /// Receives one test; returning false stops the writing.
 using test_sink = std::function<bool(const std::vector<int>& word)>;
 
-/// A suite complete for every implementation with at most
-/// `minimal.states() + extra_states` states, `minimal` being minimal with
-/// every state reachable. No test is a prefix of another; tests come in
-/// depth-first order of their prefix tree (inputs in order). A null sink only
-/// counts.
-suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink);
-
-/// How a suite is built: the shorter of the two, or one of them.
+/// How a suite is built: the shortest of the three, or one of them.
 enum class suite_method {
-    shorter,     ///< whichever of the two below is shorter for this machine
+    shorter,     ///< whichever of the three below is shortest for this machine
     identifiers, ///< every traversal node followed by its state's identifier
+    adaptive,    ///< the same with the traces of an adaptive distinguishing
+                 ///< sequence as identifiers; the first when there is none
     separations, ///< only the separating words the tree still lacks
 };
+
+/// A complete suite as its prefix tree, whose leaves are the tests: the only
+/// copy held, read test by test.
+class suite_tree {
+  public:
+    suite_tree() = default;
+    const suite_figures& figures() const { return figures_; }
+
+    /// Reads the tests in depth-first order of the tree (inputs in order);
+    /// the tree must outlive it.
+    class reader {
+      public:
+        explicit reader(const suite_tree& tree);
+        /// The next test; false after the last.
+        bool next(std::vector<int>& word);
+
+      private:
+        const suite_tree* tree_;
+        std::vector<int> word_;
+        std::vector<std::pair<int, int>> stack_; ///< node, next input to try
+    };
+
+  private:
+    friend suite_tree build_complete_suite(const machine&, int, suite_method);
+    int child(int node, int i) const {
+        return child_[static_cast<std::size_t>(node) * static_cast<std::size_t>(inputs_) +
+                      static_cast<std::size_t>(i)];
+    }
+    int inputs_ = 0;
+    std::vector<int> child_; ///< node * inputs + input; 0 for none
+    suite_figures figures_;
+};
+
+/// A suite complete for every implementation with at most
+/// `minimal.states() + extra_states` states, `minimal` being minimal with
+/// every state reachable. No test is a prefix of another.
+suite_tree build_complete_suite(const machine& minimal, int extra_states,
+                                suite_method method = suite_method::shorter);
+
+/// The same suite written to a sink, in the order of suite_tree::reader. A
+/// null sink only counts.
+suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink);
 suite_figures complete_suite(const machine& minimal, int extra_states, const test_sink& sink,
                              suite_method method);
 

@@ -66,6 +66,10 @@ mealy::suite_figures conformance_model::complete_suite(int extra,
     return mealy::complete_suite(minimal_.minimal, extra, sink);
 }
 
+mealy::suite_tree conformance_model::complete_tree(int extra) const {
+    return mealy::build_complete_suite(minimal_.minimal, extra);
+}
+
 std::string conformance_model::guarantee(int extra) const {
     const int n = minimal_.minimal.states();
     const int k = classes_->machine().inputs();

@@ -53,6 +53,8 @@ class conformance_model {
 
     /// The complete suite for `extra` more states, written test by test.
     mealy::suite_figures complete_suite(int extra, const mealy::test_sink& sink) const;
+    /// The same suite as its prefix tree, to be read test by test.
+    mealy::suite_tree complete_tree(int extra) const;
     /// The one sentence saying what such a suite guarantees.
     std::string guarantee(int extra) const;
 

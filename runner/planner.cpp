@@ -88,19 +88,27 @@ struct planner::impl {
         return test;
     }
 
-    // Test `number` sending these classes' values, from the initial state.
+    // Test `number` sending these classes' values, from the initial state;
+    // the steps of a class share its values, made once in `values_of_class`.
     planned_test test_of(std::int64_t number, const conformance_model& c,
-                         const std::vector<int>& word) {
+                         const std::vector<int>& word,
+                         std::vector<shared_inputs>& values_of_class) {
         planned_test test;
         test.number = number;
         int state = c.classes().machine().initial();
         for (int k : word) {
             planned_step step;
             step.transition = c.classes().fired(state, k);
-            input_values values;
-            for (const auto& [name, value] : c.classes().inputs(k))
-                values.emplace_back(latin1_to_utf8(name), value);
-            step.inputs = std::make_shared<const input_values>(std::move(values));
+            if (values_of_class.size() <= static_cast<std::size_t>(k))
+                values_of_class.resize(static_cast<std::size_t>(k) + 1);
+            shared_inputs& shared = values_of_class[static_cast<std::size_t>(k)];
+            if (!shared) {
+                input_values values;
+                for (const auto& [name, value] : c.classes().inputs(k))
+                    values.emplace_back(latin1_to_utf8(name), value);
+                shared = std::make_shared<const input_values>(std::move(values));
+            }
+            step.inputs = shared;
             test.steps.push_back(std::move(step));
             state = c.classes().machine().next(state, k);
         }
@@ -240,22 +248,57 @@ std::vector<planned_test> planner::suite(suite_cover cover, const shard& part) {
     return tests;
 }
 
-bool planner::complete_suite(int extra_states, bool ordered, const shard& part,
-                             std::vector<planned_test>& out, std::string& reason) {
-    String why;
-    const auto conformance =
-        conformance_model::prepare(self_->model, self_->analysed, ordered, why);
-    if (!conformance) {
-        reason = latin1_to_utf8(why);
+namespace {
+
+// The complete suite's tests, read off its prefix tree as they are taken.
+class complete_source final : public test_source {
+  public:
+    complete_source(planner::impl& model, std::unique_ptr<conformance_model> conformance,
+                    int extra_states, const shard& part)
+        : model_(model), conformance_(std::move(conformance)),
+          tree_(conformance_->complete_tree(extra_states)), reader_(tree_), part_(part) {}
+
+    std::int64_t count() override {
+        // Test numbers that are `index` modulo `count`, from 1 to the last.
+        const std::int64_t tests = tree_.figures().tests;
+        if (part_.count <= 1)
+            return tests;
+        if (part_.index == 0)
+            return tests / part_.count;
+        return tests >= part_.index ? (tests - part_.index) / part_.count + 1 : 0;
+    }
+
+    bool next(planned_test& test) override {
+        while (reader_.next(word_))
+            if (part_.takes(++number_)) {
+                test = model_.test_of(number_, *conformance_, word_, values_of_class_);
+                return true;
+            }
         return false;
     }
-    std::int64_t number = 0;
-    conformance->complete_suite(extra_states, [&](const std::vector<int>& word) {
-        if (part.takes(++number))
-            out.push_back(self_->test_of(number, *conformance, word));
-        return true;
-    });
-    return true;
+
+  private:
+    planner::impl& model_;
+    std::unique_ptr<conformance_model> conformance_;
+    mealy::suite_tree tree_;
+    mealy::suite_tree::reader reader_; ///< reads tree_: the source is never moved
+    shard part_;
+    std::vector<int> word_;
+    std::vector<shared_inputs> values_of_class_;
+    std::int64_t number_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<test_source> planner::complete_suite(int extra_states, bool ordered,
+                                                     const shard& part, std::string& reason) {
+    String why;
+    auto conformance = conformance_model::prepare(self_->model, self_->analysed, ordered, why);
+    if (!conformance) {
+        reason = latin1_to_utf8(why);
+        return nullptr;
+    }
+    return std::make_unique<complete_source>(*self_, std::move(conformance), extra_states, part);
 }
 
 bool planner::count_paths(int diameter, bool noloop, const shard& part, std::string& count,

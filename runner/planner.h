@@ -31,10 +31,12 @@ class planner {
     std::vector<planned_test> suite(suite_cover cover, const shard& part);
 
     /// The complete suite of `vorn suite --complete` for `extra_states` more
-    /// states (actions compared as lists when `ordered`), numbered from 1.
-    /// False with the reason when the model's input classes are too many.
-    bool complete_suite(int extra_states, bool ordered, const shard& part,
-                        std::vector<planned_test>& out, std::string& reason);
+    /// states (actions compared as lists when `ordered`), numbered from 1,
+    /// each test made as it is taken: only the suite's prefix tree is held.
+    /// Null with the reason when the model's input classes are too many. The
+    /// source uses this model: one caller at a time.
+    std::unique_ptr<test_source> complete_suite(int extra_states, bool ordered, const shard& part,
+                                                std::string& reason);
 
     /// How many paths `vorn paths MODEL DIAMETER` holds, as a decimal text,
     /// for the tests of `part`; "inf" when they never end. False with the

@@ -1,8 +1,10 @@
 // A K-complete suite must fail every machine with at most K more states that
 // is not equivalent to the model machine: checked on every machine of a size
 // where that is feasible, and on sampled faulty copies elsewhere, beside the
-// plain W method as a reference.
+// plain W method as a reference; each construction on its own (the adaptive
+// identifiers included) as well as the choice.
 
+#include "mealy/adaptive_sequence.h"
 #include "mealy/complete_suite.h"
 #include "tests/support/mealy_reference.h"
 
@@ -16,8 +18,10 @@ using namespace mealy_reference;
 using mealy::suite_method;
 
 /// Each construction on its own, and the choice between them.
-const suite_method methods[] = {suite_method::identifiers, suite_method::separations,
-                                suite_method::shorter};
+const suite_method methods[] = {suite_method::identifiers, suite_method::adaptive,
+                                suite_method::separations, suite_method::shorter};
+const suite_method constructions[] = {suite_method::identifiers, suite_method::adaptive,
+                                      suite_method::separations};
 
 /// Calls f on every machine of n states (initial 0) over 2 inputs and 2 outputs.
 template <class F> void every_machine(int n, F f) {
@@ -72,11 +76,33 @@ TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
         const mealy::suite_figures counted = mealy::complete_suite(m, 1, nullptr, method);
         EXPECT_EQ(counted.tests, static_cast<long long>(tests.size()));
         EXPECT_EQ(counted.length(), length(tests));
+        // The tree read test by test gives the sink's tests.
+        const mealy::suite_tree tree = mealy::build_complete_suite(m, 1, method);
+        mealy::suite_tree::reader reader(tree);
+        std::vector<word> read;
+        for (word w; reader.next(w);)
+            read.push_back(w);
+        EXPECT_EQ(read, tests);
+        EXPECT_EQ(tree.figures().length(), counted.length());
     }
-    // The choice is the shorter of the two.
-    EXPECT_EQ(mealy::complete_suite(m, 1, nullptr).length(),
-              std::min(mealy::complete_suite(m, 1, nullptr, suite_method::identifiers).length(),
-                       mealy::complete_suite(m, 1, nullptr, suite_method::separations).length()));
+    // The choice is the shortest of the three.
+    long long shortest = -1;
+    for (const suite_method method : constructions) {
+        const long long l = mealy::complete_suite(m, 1, nullptr, method).length();
+        shortest = shortest < 0 ? l : std::min(shortest, l);
+    }
+    EXPECT_EQ(mealy::complete_suite(m, 1, nullptr).length(), shortest);
+    // The adaptive identifiers only differ from the splitting tree's where
+    // the machine has an adaptive distinguishing sequence.
+    machine none(3, 2);
+    none.set(0, 0, 0, 0);
+    none.set(1, 0, 0, 0);
+    none.set(2, 0, 1, 1);
+    none.set(0, 1, 2, 0);
+    none.set(1, 1, 2, 1);
+    none.set(2, 1, 2, 1);
+    EXPECT_EQ(complete_tests(none, 1, suite_method::adaptive),
+              complete_tests(none, 1, suite_method::identifiers));
     EXPECT_EQ(mealy::without_prefixes({{0, 1}, {0}, {0, 1}, {1}, {}}), (std::vector<word>{{0, 1}, {1}}));
 }
 
@@ -90,16 +116,17 @@ TEST(CompleteSuite, FailsEveryInequivalentMachineOfTheSizeBound) {
     for (const bound b : {bound{1, 0}, bound{1, 1}, bound{2, 0}, bound{2, 1}, bound{3, 0}}) {
         for (int spec_round = 0; spec_round < 2; ++spec_round) {
             const machine expected = random_minimal_machine(rng, b.states, 2, 2);
-            const std::vector<word> hsi = complete_tests(expected, b.extra, suite_method::identifiers);
-            const std::vector<word> h = complete_tests(expected, b.extra, suite_method::separations);
-            const std::vector<word> reference = w_method(expected, b.extra);
+            std::vector<std::vector<word>> suites;
+            for (const suite_method method : constructions)
+                suites.push_back(complete_tests(expected, b.extra, method));
+            suites.push_back(w_method(expected, b.extra));
             long long inequivalent = 0;
             every_machine(b.states + b.extra, [&](const machine& impl) {
                 const bool same = equivalent(impl, 0, expected, 0);
                 inequivalent += !same;
-                ASSERT_EQ(passes(impl, expected, hsi), same) << b.states << " states, K " << b.extra;
-                ASSERT_EQ(passes(impl, expected, h), same) << b.states << " states, K " << b.extra;
-                ASSERT_EQ(passes(impl, expected, reference), same);
+                for (std::size_t k = 0; k < suites.size(); ++k)
+                    ASSERT_EQ(passes(impl, expected, suites[k]), same)
+                        << b.states << " states, K " << b.extra << ", suite " << k;
             });
             EXPECT_GT(inequivalent, 0);
         }
@@ -133,26 +160,28 @@ machine faulty_copy(std::mt19937& rng, const machine& expected, int extra) {
 
 TEST(CompleteSuite, FailsSampledFaultyMachinesWithExtraStates) {
     std::mt19937 rng(23);
+    int adaptive = 0; // model machines whose adaptive suite is its own
     for (int n = 3; n <= 6; ++n)
         for (int extra = 0; extra <= 2; ++extra)
             for (int spec_round = 0; spec_round < 3; ++spec_round) {
                 const machine expected = random_minimal_machine(rng, n, 2, 2);
-                const std::vector<word> hsi = complete_tests(expected, extra, suite_method::identifiers);
-                const std::vector<word> h = complete_tests(expected, extra, suite_method::separations);
-                const std::vector<word> reference = w_method(expected, extra);
+                adaptive += mealy::adaptive_distinguishing_sequence(expected).has_value();
+                std::vector<std::vector<word>> suites;
+                for (const suite_method method : constructions)
+                    suites.push_back(complete_tests(expected, extra, method));
+                suites.push_back(w_method(expected, extra));
                 long long inequivalent = 0;
                 for (int k = 0; k < 3000; ++k) {
                     const machine impl = faulty_copy(rng, expected, extra);
                     const bool same = equivalent(impl, 0, expected, 0);
                     inequivalent += !same;
-                    ASSERT_EQ(passes(impl, expected, hsi), same)
-                        << n << " states, K " << extra << ", sample " << k;
-                    ASSERT_EQ(passes(impl, expected, h), same)
-                        << n << " states, K " << extra << ", sample " << k;
-                    ASSERT_EQ(passes(impl, expected, reference), same);
+                    for (std::size_t s = 0; s < suites.size(); ++s)
+                        ASSERT_EQ(passes(impl, expected, suites[s]), same)
+                            << n << " states, K " << extra << ", sample " << k << ", suite " << s;
                 }
                 EXPECT_GT(inequivalent, 1000);
             }
+    EXPECT_GT(adaptive, 10); // the adaptive identifiers are proved, not the fallback
 }
 
 } // namespace

@@ -263,6 +263,46 @@ TEST_F(runner_model, paths_come_one_at_a_time_as_walkforge_numbers_them) {
     EXPECT_EQ(seen, mine->count());
 }
 
+TEST_F(runner_model, a_complete_suite_comes_one_test_at_a_time_in_its_shards) {
+    std::string reason;
+    const auto all = model_->complete_suite(1, false, {}, reason);
+    ASSERT_TRUE(all) << reason;
+    const auto whole = runner::all_tests(*all);
+    ASSERT_EQ(static_cast<std::int64_t>(whole.size()), all->count());
+    std::set<std::int64_t> numbers;
+    for (const auto& test : whole) {
+        numbers.insert(test.number);
+        ASSERT_FALSE(test.steps.empty());
+        // Every step driven, and as the model expects it.
+        const auto expected = model_->expect(test);
+        ASSERT_EQ(expected.size(), test.steps.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(expected[k].transition, test.steps[k].transition);
+    }
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), all->count());
+    // Shards share the tests out by number, and each counts what it gives,
+    // those with more shards than tests included.
+    const std::int64_t n = all->count();
+    std::int64_t shared = 0;
+    for (const runner::shard part :
+         {runner::shard{0, 3}, runner::shard{1, 3}, runner::shard{2, 3}, runner::shard{0, n + 2},
+          runner::shard{n, n + 2}, runner::shard{n + 1, n + 2}}) {
+        const auto mine = model_->complete_suite(1, false, part, reason);
+        runner::planned_test test;
+        std::int64_t seen = 0;
+        while (mine->next(test)) {
+            EXPECT_EQ(test.number % part.count, part.index);
+            EXPECT_EQ(test.steps.size(),
+                      whole[static_cast<std::size_t>(test.number - 1)].steps.size());
+            ++seen;
+        }
+        EXPECT_EQ(seen, mine->count()) << part.index << "/" << part.count;
+        shared += seen;
+    }
+    EXPECT_EQ(shared, n + 1); // the three shards, then test n alone
+}
+
 TEST_F(runner_model, replay_refuses_what_is_no_path) {
     const char* bad[] = {
         "not json",

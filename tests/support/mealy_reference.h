@@ -69,6 +69,49 @@ inline machine random_minimal_machine(std::mt19937& rng, int n, int inputs, int 
     }
 }
 
+/// Whether the machine has an adaptive distinguishing sequence, decided over
+/// every set of states (n <= 16): a set is told apart when it has at most one
+/// state, or some input takes no two of its states with the same output to
+/// one state and every part its outputs leave goes to a set told apart; the
+/// least fixpoint, so that the experiment ends.
+inline bool has_adaptive_sequence(const machine& m) {
+    const int n = m.states();
+    const unsigned all = (1u << n) - 1;
+    std::vector<char> told(static_cast<std::size_t>(all) + 1, 0);
+    for (unsigned set = 0; set <= all; ++set)
+        told[set] = (set & (set - 1)) == 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (unsigned set = 1; set <= all; ++set) {
+            if (told[set])
+                continue;
+            for (int i = 0; i < m.inputs() && !told[set]; ++i) {
+                std::vector<std::pair<int, unsigned>> parts; // output, images
+                bool ok = true;
+                for (int s = 0; s < n && ok; ++s) {
+                    if (!(set >> s & 1u))
+                        continue;
+                    const int o = m.output(s, i);
+                    const unsigned image = 1u << m.next(s, i);
+                    auto part = std::find_if(parts.begin(), parts.end(),
+                                             [o](const auto& p) { return p.first == o; });
+                    if (part == parts.end())
+                        parts.emplace_back(o, image);
+                    else if (part->second & image)
+                        ok = false; // merged: never told apart again
+                    else
+                        part->second |= image;
+                }
+                for (const auto& part : parts)
+                    ok = ok && told[part.second];
+                if (ok)
+                    told[set] = changed = true;
+            }
+        }
+    }
+    return told[all];
+}
+
 /// Whether the machine under test gives the model machine's outputs on every test.
 inline bool passes(const machine& impl, const machine& expected, const std::vector<word>& tests) {
     for (const word& t : tests)

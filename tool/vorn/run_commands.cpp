@@ -218,12 +218,11 @@ int run(const run_arguments& a) {
         tests = runner::listed_tests(std::move(replayed));
         report.selection = "replay of " + a.replay;
     } else if (a.complete) {
-        std::vector<runner::planned_test> suite;
-        if (!model->complete_suite(a.extra_states, a.ordered, part, suite, reason)) {
+        tests = model->complete_suite(a.extra_states, a.ordered, part, reason);
+        if (!tests) {
             std::cerr << "vorn run: " << a.model << ": " << reason << "\n";
             return failure;
         }
-        tests = runner::listed_tests(std::move(suite));
         report.selection = "complete suite, " + std::to_string(a.extra_states) +
                            (a.extra_states == 1 ? " extra state" : " extra states");
     } else {
