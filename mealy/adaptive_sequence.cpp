@@ -25,7 +25,7 @@
 #include <map>
 #include <utility>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::vector<std::vector<int>> adaptive_sequence::traces() const {
     return out;
 }
 
-} // namespace mealy
+} // namespace walkforge::mealy

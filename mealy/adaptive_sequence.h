@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace mealy {
+namespace walkforge::mealy {
 
 /// An adaptive distinguishing sequence as a tree: each inner node applies a
 /// word, then goes on in the child that its outputs select; a leaf names the
@@ -33,4 +33,4 @@ struct adaptive_sequence {
 /// Yannakakis's splitting tree; none when the machine has none.
 std::optional<adaptive_sequence> adaptive_distinguishing_sequence(const machine& minimal);
 
-} // namespace mealy
+} // namespace walkforge::mealy
