@@ -47,6 +47,22 @@ String counter_example(bddpp_manager& m, const bdd& f) {
                                          bddpp_manager::Sop_print_limit, "\n  ... ");
 }
 
+// Writes an error for each two conditions that hold together; false when some do.
+bool report_overlaps(bddpp_manager& m, const std::vector<bdd>& effective, const String& name,
+                     std::ostream& findings) {
+    bool apart = true;
+    for (std::size_t k = 0; k < effective.size(); ++k)
+        for (std::size_t p = k + 1; p < effective.size(); ++p) {
+            const bdd x = m.Bdd_and(effective[k], effective[p]);
+            if (!m.Bdd_is_tautology(x, 0)) {
+                findings << "ERROR: in state " << name << " :\n  several behaviors possible when "
+                         << counter_example(m, x) << "\n\n";
+                apart = false;
+            }
+        }
+    return apart;
+}
+
 // A completion is a receptivity of the model: it is written whole or not at all.
 constexpr long completion_limit = 32768;
 
@@ -99,16 +115,8 @@ int write_determinism_findings(const vorn_tpen_fichier& model, std::ostream& fin
                 result = 0;
             }
         }
-        for (std::size_t k = 0; k < effective.size(); ++k)
-            for (std::size_t p = k + 1; p < effective.size(); ++p) {
-                const bdd x = m.Bdd_and(effective[k], effective[p]);
-                if (!m.Bdd_is_tautology(x, 0)) {
-                    findings << "ERROR: in state " << name
-                             << " :\n  several behaviors possible when " << counter_example(m, x)
-                             << "\n\n";
-                    result = 0;
-                }
-            }
+        if (!report_overlaps(m, effective, name, findings))
+            result = 0;
     };
     for (int j = 0; j < model.nbr_etats(); ++j) {
         check_state(j);
@@ -165,16 +173,8 @@ int vorn_tpen_fichier::test_determinisme_avec_auto_completion(std::ostream& find
             }
         }
         const String name = states_[j].mon_nom();
-        for (std::size_t k = 0; k < effective.size(); ++k)
-            for (std::size_t p = k + 1; p < effective.size(); ++p) {
-                const bdd x = m.Bdd_and(effective[k], effective[p]);
-                if (!m.Bdd_is_tautology(x, 0)) {
-                    findings << "ERROR: in state " << name
-                             << " :\n  several behaviors possible when " << counter_example(m, x)
-                             << "\n\n";
-                    result = 0;
-                }
-            }
+        if (!report_overlaps(m, effective, name, findings))
+            result = 0;
     };
     for (int j = 0; j < nbr_etats(); ++j) {
         complete_state(j);

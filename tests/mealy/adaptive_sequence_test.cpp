@@ -83,16 +83,7 @@ TEST(AdaptiveSequence, NamesEveryStateWhenTheReferenceSaysOneExists) {
 }
 
 TEST(AdaptiveSequence, NoneWhereEveryInputMergesTwoStatesItCannotTellApart) {
-    // a gives 0 and 1 the same output and takes both to 0; b does the same
-    // to 1 and 2 towards 2. Each pair is separated by some input, so the
-    // machine is minimal, but no first input is safe for all three states.
-    machine m(3, 2);
-    m.set(0, 0, 0, 0);
-    m.set(1, 0, 0, 0);
-    m.set(2, 0, 1, 1);
-    m.set(0, 1, 2, 0);
-    m.set(1, 1, 2, 1);
-    m.set(2, 1, 2, 1);
+    const machine m = without_adaptive_sequence();
     ASSERT_TRUE(is_minimal(m));
     EXPECT_FALSE(mealy::adaptive_distinguishing_sequence(m).has_value());
     EXPECT_FALSE(has_adaptive_sequence(m));

@@ -94,13 +94,7 @@ TEST(CompleteSuite, NoTestIsAPrefixOfAnother) {
     EXPECT_EQ(mealy::complete_suite(m, 1, nullptr).length(), shortest);
     // The adaptive identifiers only differ from the splitting tree's where
     // the machine has an adaptive distinguishing sequence.
-    machine none(3, 2);
-    none.set(0, 0, 0, 0);
-    none.set(1, 0, 0, 0);
-    none.set(2, 0, 1, 1);
-    none.set(0, 1, 2, 0);
-    none.set(1, 1, 2, 1);
-    none.set(2, 1, 2, 1);
+    const machine none = without_adaptive_sequence();
     EXPECT_EQ(complete_tests(none, 1, suite_method::adaptive),
               complete_tests(none, 1, suite_method::identifiers));
     EXPECT_EQ(mealy::without_prefixes({{0, 1}, {0}, {0, 1}, {1}, {}}), (std::vector<word>{{0, 1}, {1}}));

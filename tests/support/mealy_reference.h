@@ -69,6 +69,21 @@ inline machine random_minimal_machine(std::mt19937& rng, int n, int inputs, int 
     }
 }
 
+/// A minimal machine with no adaptive distinguishing sequence: a gives 0 and
+/// 1 the same output and takes both to 0; b does the same to 1 and 2 towards
+/// 2. Each pair is separated by some input, but no first input is safe for
+/// all three states.
+inline machine without_adaptive_sequence() {
+    machine m(3, 2);
+    m.set(0, 0, 0, 0);
+    m.set(1, 0, 0, 0);
+    m.set(2, 0, 1, 1);
+    m.set(0, 1, 2, 0);
+    m.set(1, 1, 2, 1);
+    m.set(2, 1, 2, 1);
+    return m;
+}
+
 /// Whether the machine has an adaptive distinguishing sequence, decided over
 /// every set of states (n <= 16): a set is told apart when it has at most one
 /// state, or some input takes no two of its states with the same output to
