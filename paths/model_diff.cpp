@@ -174,9 +174,13 @@ void write_diff_text(const ordered_json& diff, std::ostream& out) {
     out << "matched states (" << a << " = " << b << "):\n";
     for (const ordered_json& p : diff["matched"])
         out << "  " << state_text(p["a"]) << " = " << state_text(p["b"]) << "\n";
+    if (diff["matched"].empty())
+        out << "  none\n";
     out << "drifted states (reached together, then differ):\n";
     for (const ordered_json& p : diff["drifted"])
         out << "  " << state_text(p["a"]) << " / " << state_text(p["b"]) << "\n";
+    if (diff["drifted"].empty())
+        out << "  none\n";
 }
 
 } // namespace walkforge
