@@ -51,6 +51,8 @@ class learner {
     bool promote_one();
     bool extend_one();
     bool separate_one();
+    bool extend_all();
+    bool separate_all();
     void identify(std::vector<int> positions);
     mealy::machine hypothesis() const;
     std::optional<word> inconsistency(const mealy::machine& h) const;
@@ -259,6 +261,37 @@ bool learner::separate_one() {
     return false;
 }
 
+// With helpers, the queries of a round go out at once: every missing
+// transition of the basis, then a word for each frontier state that tells two
+// of its candidates apart. Each such query extends the tree or rules out a
+// candidate, as the adaptive ones do; they only cannot choose by the answers.
+bool learner::extend_all() {
+    std::vector<word> tests;
+    for (const int q : basis_)
+        for (int i = 0; i < tree_.inputs(); ++i)
+            if (tree_.child(q, i) < 0)
+                tests.push_back(joined(tree_.access(q), {i}));
+    if (tests.empty())
+        return false;
+    cache_.run_all(tests, helpers_);
+    return true;
+}
+
+bool learner::separate_all() {
+    std::vector<word> tests;
+    for (const frontier_node& f : frontier_) {
+        if (f.candidates.size() < 2)
+            continue;
+        word w;
+        apart(basis_[at(f.candidates[0])], basis_[at(f.candidates[1])], &w);
+        tests.push_back(joined(tree_.access(f.node), w));
+    }
+    if (tests.empty())
+        return false;
+    cache_.run_all(tests, helpers_);
+    return true;
+}
+
 mealy::machine learner::hypothesis() const {
     mealy::machine h(static_cast<int>(basis_.size()), tree_.inputs());
     for (std::size_t b = 0; b < basis_.size(); ++b)
@@ -421,7 +454,8 @@ outcome learner::run() {
         if (cache_.failed())
             break;
         report(static_cast<int>(basis_.size()));
-        if (promote_one() || extend_one() || separate_one())
+        if (promote_one() ||
+            (helpers_.empty() ? extend_one() || separate_one() : extend_all() || separate_all()))
             continue;
         const mealy::machine h = hypothesis();
         out.machine = h;

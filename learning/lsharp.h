@@ -54,8 +54,11 @@ struct outcome {
     std::string error;
 };
 
-/// Learns the system's machine. The helpers, copies of the same system,
-/// run the tests of the equivalence rounds beside it.
+/// Learns the system's machine. The helpers, copies of the same system, run
+/// queries beside it: each round's extensions and separations, then the
+/// tests of the equivalence rounds. With helpers, the queries of a round are
+/// chosen before their answers come (no adaptive identification): fewer
+/// rounds trip to the system, at the cost of more steps in all.
 outcome learn(system& sys, const options& opts, const std::vector<system*>& helpers = {});
 
 } // namespace walkforge::learning

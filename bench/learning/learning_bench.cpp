@@ -4,7 +4,9 @@
 // simulated system's being negligible. Each learned machine is checked
 // against the one it came from.
 //
-// Usage: learning_bench [EXTRA_STATES]   (default 1)
+// Usage: learning_bench [EXTRA_STATES [HELPERS]]   (defaults 1 and 0)
+// HELPERS > 0 learns as vorn learn --jobs HELPERS+1 does: each round's
+// queries chosen at once and shared with that many more copies of the system.
 
 #include "learning/lsharp.h"
 #include "tests/support/mealy_reference.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 using namespace walkforge;
@@ -28,13 +31,19 @@ struct row {
     bool exact = false;
 };
 
-row learn_one(const mealy::machine& target, int extra, unsigned seed) {
+row learn_one(const mealy::machine& target, int extra, int helpers, unsigned seed) {
     learning::simulated_system sys(target);
+    std::vector<std::unique_ptr<learning::simulated_system>> copies;
+    std::vector<learning::system*> others;
+    for (int h = 0; h < helpers; ++h) {
+        copies.push_back(std::make_unique<learning::simulated_system>(target));
+        others.push_back(copies.back().get());
+    }
     learning::options opts;
     opts.extra_states = extra;
     opts.seed = seed;
     const std::clock_t start = std::clock();
-    row r{learning::learn(sys, opts)};
+    row r{learning::learn(sys, opts, others)};
     r.cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     r.exact = r.got.result == learning::outcome::status::learned &&
               mealy_reference::equivalent(r.got.machine, 0, target, target.initial());
@@ -45,10 +54,12 @@ row learn_one(const mealy::machine& target, int extra, unsigned seed) {
 
 int main(int argc, char** argv) {
     const int extra = argc > 1 ? std::atoi(argv[1]) : 1;
+    const int helpers = argc > 2 ? std::atoi(argv[2]) : 0;
     const int seeds = 3;
-    std::printf("Learning random minimal machines, confirmation complete for %d extra state(s); "
-                "%d machines per shape, figures per machine (mean, and the largest).\n",
-                extra, seeds);
+    std::printf("Learning random minimal machines, confirmation complete for %d extra state(s), "
+                "%d helper system(s); %d machines per shape, figures per machine (mean, and the "
+                "largest).\n",
+                extra, helpers, seeds);
     std::printf("%7s %6s %7s | %8s %9s | %8s %9s | %9s %9s | %6s %7s %5s\n", "states", "inputs",
                 "outputs", "resets", "steps", "eq reset", "eq steps", "total", "max total",
                 "rounds", "cpu s", "exact");
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < seeds; ++k) {
             const mealy::machine target =
                 mealy_reference::random_minimal_machine(rng, s.states, s.inputs, s.outputs);
-            const row r = learn_one(target, extra, static_cast<unsigned>(k + 1));
+            const row r = learn_one(target, extra, helpers, static_cast<unsigned>(k + 1));
             const auto& g = r.got;
             resets += static_cast<double>(g.learning.resets);
             steps += static_cast<double>(g.learning.steps);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -27,6 +28,9 @@ class recording_system : public learning::simulated_system {
   public:
     explicit recording_system(const machine& m, long long fail_after = -1)
         : simulated_system(m), fail_after_(fail_after) {}
+    /// Counts, in `learning_steps`, the steps sent while `*rounds` is 0.
+    const std::atomic<int>* rounds = nullptr;
+    long long learning_steps = 0;
     bool reset() override {
         runs.emplace_back();
         return simulated_system::reset();
@@ -35,6 +39,8 @@ class recording_system : public learning::simulated_system {
         if (fail_after_ >= 0 && steps == fail_after_)
             return -1;
         ++steps;
+        if (rounds && *rounds == 0)
+            ++learning_steps;
         runs.back().push_back(input);
         if (pace.count() > 0)
             std::this_thread::sleep_for(pace);
@@ -107,9 +113,10 @@ TEST(Learning, RandomMachinesAreLearnedExactlyAndNoWordIsSentTwice) {
     }
 }
 
-// Helpers run the equivalence tests beside the system, one thread each: the
-// same machine is learned, and what they ran is counted.
-TEST(Learning, HelpersRunTheTestsAtOnce) {
+// Helpers run the queries beside the system, one thread each, from the first
+// round of learning on: the same machine is learned, and what they ran is
+// counted.
+TEST(Learning, HelpersRunTheQueriesAtOnce) {
     std::mt19937 rng(21);
     for (int round = 0; round < 4; ++round) {
         const machine target = mealy_reference::random_minimal_machine(rng, 25, 6, 3);
@@ -117,11 +124,15 @@ TEST(Learning, HelpersRunTheTestsAtOnce) {
         sys.pace = std::chrono::microseconds(20);
         std::vector<std::unique_ptr<recording_system>> helpers;
         std::vector<learning::system*> pointers;
+        std::atomic<int> rounds{0};
         for (int h = 0; h < 3; ++h) {
             helpers.push_back(std::make_unique<recording_system>(target));
+            helpers.back()->rounds = &rounds;
             pointers.push_back(helpers.back().get());
         }
-        const outcome got = learning::learn(sys, {}, pointers);
+        learning::options opts;
+        opts.report = [&](const learning::progress& p) { rounds = p.rounds; };
+        const outcome got = learning::learn(sys, opts, pointers);
         ASSERT_EQ(got.result, outcome::status::learned) << got.error;
         EXPECT_TRUE(mealy_reference::equivalent(got.machine, 0, target, target.initial()));
         long long steps = sys.steps, resets = static_cast<long long>(sys.runs.size());
@@ -130,6 +141,10 @@ TEST(Learning, HelpersRunTheTestsAtOnce) {
             resets += static_cast<long long>(h->runs.size());
         }
         EXPECT_GT(steps, sys.steps) << "the helpers ran nothing";
+        long long learning_steps = 0;
+        for (const auto& h : helpers)
+            learning_steps += h->learning_steps;
+        EXPECT_GT(learning_steps, 0) << "the helpers ran no query of the first learning round";
         EXPECT_EQ(got.learning.steps + got.equivalence.steps, steps);
         EXPECT_EQ(got.learning.resets + got.equivalence.resets, resets);
     }

@@ -288,8 +288,8 @@ void add_learn_commands(CLI::App& app) {
         ->option_text("S");
     command
         ->add_option("--jobs", a->jobs,
-                     "adapters run at once: the tests of the equivalence rounds are shared "
-                     "among them (default 1)")
+                     "adapters run at once: each round's queries and the tests of the "
+                     "equivalence rounds are shared among them (default 1)")
         ->option_text("N")
         ->check(CLI::Range(1, 256));
     command
