@@ -192,12 +192,8 @@ int vorn_tpen_fichier::expression_valide(const String& text) const {
         checker.add_operator(op, 1);
     checker.add_factor("(", ")");
     checker.add_factor("[", "]");
-    for (const vorn_declaration_variables& v : inputs_)
-        checker.add_variable(v.nom());
-    for (const vorn_declaration_variables& v : locals_)
-        checker.add_variable(v.nom());
-    for (const vorn_declaration_pres& pre : pres_)
-        checker.add_variable(pre.prename());
+    for (const String& name : receptivity_variable_names())
+        checker.add_variable(name);
     for (const char* constant : {"1", "0", "tick"})
         checker.add_variable(constant);
     return checker.check(text) == 0 ? 1 : 0;

@@ -14,7 +14,7 @@ namespace walkforge::reports {
 
 namespace {
 
-void json_char(std::string& out, unsigned code) {
+void json_char(std::string& out, char32_t code) {
     switch (code) {
     case '"':
         out += "\\\"";
@@ -36,58 +36,22 @@ void json_char(std::string& out, unsigned code) {
     if (code < 0x20 || code == '<' || code == '>' || code == '&' || code == 0x2028 ||
         code == 0x2029 || (code >= 0x7F && code < 0xA0)) {
         char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
         out += escaped;
         return;
     }
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    utf8_append(out, code);
 }
 
 // Result text: UTF-8; a byte that does not start a well-formed sequence
 // (overlong, surrogate, beyond U+10FFFF, cut short) becomes U+FFFD.
 std::string json_utf8(const std::string& text) {
     std::string out = "\"";
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int length = b < 0x80                ? 1
-                     : b >= 0xC2 && b < 0xE0 ? 2
-                     : b >= 0xE0 && b < 0xF0 ? 3
-                     : b >= 0xF0 && b < 0xF5 ? 4
-                                             : 0;
-        unsigned code = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 7;
-        for (int k = 1; k < length; ++k) {
-            const auto c = i + k < n ? static_cast<unsigned char>(text[i + k]) : 0;
-            if ((c & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (c & 0x3F);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-            length = 0;
-        if (length == 0) {
-            json_char(out, 0xFFFD);
-            ++i;
-        } else {
-            json_char(out, code);
-            i += static_cast<std::size_t>(length);
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0xFFFD;
+        const std::size_t n = utf8_sequence(text, i, &code);
+        json_char(out, code);
+        i += n == 0 ? 1 : n;
     }
     return out + "\"";
 }

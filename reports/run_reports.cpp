@@ -1,6 +1,7 @@
 #include "reports/run_reports.h"
 
 #include "runner/protocol.h"
+#include "util/utf8.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,6 @@ using runner::state_ref;
 using runner::step_result;
 using runner::terminal_text;
 using runner::test_result;
-using runner::valid_utf8;
 using runner::verdict;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "runner/conversation.h"
 
 #include "runner/protocol.h"
+#include "util/utf8.h"
 
 namespace walkforge::runner {
 

@@ -63,6 +63,15 @@ struct shard {
     std::int64_t index = 0;
     std::int64_t count = 1;
     bool takes(std::int64_t number) const { return number % count == index; }
+    /// How many of the tests numbered 1 to `total` it takes (an integer or a
+    /// GMP number).
+    template <class Number> Number taken(const Number& total) const {
+        if (count <= 1)
+            return total;
+        if (index == 0)
+            return Number(total / count);
+        return total >= index ? Number((total - index) / count + 1) : Number(0);
+    }
 };
 
 } // namespace walkforge::runner

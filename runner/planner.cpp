@@ -258,15 +258,7 @@ class complete_source final : public test_source {
         : model_(model), conformance_(std::move(conformance)),
           tree_(conformance_->complete_tree(extra_states)), reader_(tree_), part_(part) {}
 
-    std::int64_t count() override {
-        // Test numbers that are `index` modulo `count`, from 1 to the last.
-        const std::int64_t tests = tree_.figures().tests;
-        if (part_.count <= 1)
-            return tests;
-        if (part_.index == 0)
-            return tests / part_.count;
-        return tests >= part_.index ? (tests - part_.index) / part_.count + 1 : 0;
-    }
+    std::int64_t count() override { return part_.taken<std::int64_t>(tree_.figures().tests); }
 
     bool next(planned_test& test) override {
         while (reader_.next(word_))
@@ -313,17 +305,7 @@ bool planner::count_paths(int diameter, bool noloop, const shard& part, std::str
         count = "inf";
         return true;
     }
-    const mpz_class total = figures.paths();
-    mpz_class mine = total;
-    if (part.count > 1) {
-        const mpz_class n = static_cast<long>(part.count);
-        const mpz_class k = static_cast<long>(part.index);
-        if (part.index == 0)
-            mine = total / n;
-        else
-            mine = total >= k ? mpz_class((total - k) / n + 1) : mpz_class(0);
-    }
-    count = mine.get_str();
+    count = part.taken<mpz_class>(figures.paths()).get_str();
     return true;
 }
 

@@ -1,45 +1,13 @@
 #include "runner/protocol.h"
 
 #include "runner/detail/json_line.h"
+#include "util/utf8.h"
 
 namespace walkforge::runner {
 
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8_sequence(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80)
-        return 1;
-    std::size_t n;
-    unsigned min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size())
-        return 0;
-    unsigned value = c & (0x3F >> (n - 1));
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return n;
-}
 
 // The start of a line for a message, cut at a character boundary.
 std::string excerpt(const std::string& line) {
@@ -80,22 +48,6 @@ bool read_answer(const std::string& line, const char* wanted, json& out, std::st
 }
 
 } // namespace
-
-std::string valid_utf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = utf8_sequence(text, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text, i, n);
-            i += n;
-        }
-    }
-    return out;
-}
 
 std::string terminal_text(const std::string& raw) {
     static const char hex[] = "0123456789abcdef";

@@ -38,8 +38,5 @@ void append_json_string(std::string& out, std::string_view text);
 /// The text as valid UTF-8 that is safe to show on a terminal: control
 /// characters (C0 but the tab, DEL, C1) written as JSON escapes, `\u001b`.
 std::string terminal_text(const std::string& text);
-/// The text as valid UTF-8: every byte that does not start or continue a
-/// well-formed sequence becomes U+FFFD.
-std::string valid_utf8(const std::string& text);
 
 } // namespace walkforge::runner

@@ -41,6 +41,13 @@ String find_input(const struct stat& output, const std::vector<String>& inputs) 
     return "";
 }
 
+// Whether `target` names the file `existing` describes.
+bool names_file(const String& target, const struct stat& existing) {
+    struct stat at_target {};
+    return ::stat(target.c_str(), &at_target) == 0 && at_target.st_dev == existing.st_dev &&
+           at_target.st_ino == existing.st_ino;
+}
+
 // The name a chain of symbolic links finally leads to (the path itself when it
 // is no link). A link to nothing leads to the name it holds, so the write
 // creates that file, as a shell redirection would. False with errno set when
@@ -313,14 +320,10 @@ outcome write(const String& path, const std::function<void(std::ostream&)>& writ
     String target;
     if (!final_target(path, target))
         return failed(errno);
-    if (exists) {
-        struct stat at_target {};
-        if (::stat(target.c_str(), &at_target) != 0 || at_target.st_dev != existing.st_dev ||
-            at_target.st_ino != existing.st_ino)
-            // A link that names no path (as /dev/stdout to a file may): no
-            // folder to put a temporary file in, so the file is rewritten.
-            return write_in_place(path, write, inputs, true);
-    }
+    // A link that names no path (as /dev/stdout to a file may): no folder to
+    // put a temporary file in, so the file is rewritten.
+    if (exists && !names_file(target, existing))
+        return write_in_place(path, write, inputs, true);
     return write_and_rename(target, exists, existing, write);
 }
 
@@ -354,12 +357,8 @@ outcome check(const String& path, const std::vector<String>& inputs) {
     String target;
     if (!final_target(path, target))
         return failed(errno);
-    if (exists) {
-        struct stat at_target {};
-        if (::stat(target.c_str(), &at_target) != 0 || at_target.st_dev != existing.st_dev ||
-            at_target.st_ino != existing.st_ino)
-            return ::access(path.c_str(), W_OK) == 0 ? fine : failed(errno);
-    }
+    if (exists && !names_file(target, existing))
+        return ::access(path.c_str(), W_OK) == 0 ? fine : failed(errno);
     String temporary;
     const int fd = arm_temporary(target, temporary);
     if (fd < 0)

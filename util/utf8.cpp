@@ -10,38 +10,70 @@ std::string latin1_to_utf8(const std::string& latin1) {
     return utf8;
 }
 
+std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t* code) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+        if (code)
+            *code = c;
+        return 1;
+    }
+    std::size_t n;
+    char32_t least;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    char32_t value = c & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(i + k) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    if (code)
+        *code = value;
+    return n;
+}
+
 bool utf8_decode(const std::string& utf8, std::u32string& code_points) {
     code_points.clear();
     for (std::size_t k = 0; k < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[k]);
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            more = 1, c = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            more = 2, c = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            more = 3, c = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (k + static_cast<std::size_t>(more) >= utf8.size())
-            return false;
-        for (int j = 1; j <= more; ++j) {
-            const auto byte = static_cast<unsigned char>(utf8[k + static_cast<std::size_t>(j)]);
-            if ((byte & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (byte & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        char32_t c;
+        const std::size_t n = utf8_sequence(utf8, k, &c);
+        if (n == 0)
             return false;
         code_points.push_back(c);
-        k += static_cast<std::size_t>(more) + 1;
+        k += n;
     }
     return true;
+}
+
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8_sequence(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
 }
 
 void utf8_append(std::string& out, char32_t c) {

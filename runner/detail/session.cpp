@@ -2,6 +2,7 @@
 
 #include "runner/protocol.h"
 #include "runner/run.h"
+#include "util/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

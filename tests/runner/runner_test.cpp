@@ -1,7 +1,6 @@
 // The runner's parts that need no adapter: reading answers, text encodings,
 // action comparison, and the model side (selections, routes, replay).
 
-#include "reports/run_reports.h"
 #include "runner/alphabet.h"
 #include "runner/planner.h"
 #include "runner/protocol.h"
@@ -9,6 +8,7 @@
 
 #include "model/vorn_norm.h"
 #include "reader/parse.h"
+#include "util/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -142,8 +142,8 @@ TEST(runner_protocol, step_messages_are_json_with_names_escaped) {
 TEST(runner_protocol, text_becomes_valid_utf8) {
     EXPECT_EQ(runner::json_string("tab\there\x01"), "\"tab\\there\\u0001\"");
     EXPECT_EQ(runner::json_string("\xE9t\xC3\xA9"), "\"\\ufffdt\xC3\xA9\"");
-    EXPECT_EQ(runner::valid_utf8("a\xC0\xAF"
-                                 "b\xED\xA0\x80"), // overlong, surrogate
+    EXPECT_EQ(valid_utf8("a\xC0\xAF"
+                         "b\xED\xA0\x80"), // overlong, surrogate
               "a\xEF\xBF\xBD\xEF\xBF\xBD"
               "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
